@@ -1,0 +1,45 @@
+#pragma once
+// The image entry record: one image of the icon to be written.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "imaging/colour.h"
+#include "imaging/png_image.h"
+
+namespace kestrova {
+
+/// Transparency modes, the values of TDataStruct::TransMode.
+enum TransparencyMode : int16_t {
+    tmCorner = 0,    // the colour of the corner pixel named by Corner is transparent
+    tmColor = 1,     // TransColor is transparent
+    tmMask = 2,      // Mask is the transparency mask
+    tmAlpha = 3,     // Mask gives the alpha channel
+    tmOriginal = 4,  // the image is used unchanged
+};
+
+inline constexpr uint8_t kBitmapEntry = 0;
+inline constexpr uint8_t kPngEntry = 1;
+
+struct TDataStruct {
+    std::string FileName;  // source path exactly as the list line gave it (UTF-8)
+    uint8_t DataType = kBitmapEntry;
+    kestrova::Bitmap Bitmap;     // colour image of a bitmap entry
+    kestrova::PngImage Png;      // header of a PNG entry's image
+    std::vector<uint8_t> PngData;  // the PNG bytes, unchanged
+    kestrova::Bitmap Mask;       // mask image of a bitmap entry; width 0 when there is none
+    int16_t TransMode = tmCorner;  // any 16-bit value a list line produced
+    int16_t Corner = 0;            // 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right
+    Colour TransColor = kTeal;
+    int64_t MaskSize = 0;  // AND-mask byte count inside an icon file
+    uint16_t Width = 0;    // PNG entries: size from the PNG header
+    uint16_t Height = 0;
+    uint8_t ColorBits = 0;  // PNG entries: colour depth the icon directory declares
+};
+
+/// True for 24 bits, or 32 bits without colour masks: the layouts that take an alpha mask.
+bool takesAlphaMask(const kestrova::Bitmap& bitmap);
+
+}  // namespace kestrova

@@ -1,0 +1,16 @@
+#pragma once
+// Reading the images of an icon or cursor file into entries.
+
+#include <string>
+#include <vector>
+
+#include "entries/entry_list.h"
+
+namespace kestrova {
+
+/// Appends one entry per image of the icon or cursor file `fields[0]` to `list`, applying the
+/// list line's fields 1 and 2 to its bitmap images. `imageCounter` is left at the number of
+/// images read. Throws ImageFormatError (naming the file) for a file that lies about its size.
+void readIconFile(const std::vector<std::string>& fields, EntryList& list, int& imageCounter);
+
+}  // namespace kestrova

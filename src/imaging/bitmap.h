@@ -1,0 +1,86 @@
+#pragma once
+// The bitmap facility: an image in one of the layouts a BMP file or an icon stores, kept exactly
+// as stored so that it can be written back byte for byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "imaging/colour.h"
+
+namespace kestrova {
+
+/// Colour masks a 16- or 32-bit bitmap declared (BI_BITFIELDS).
+struct ColourMasks {
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+    bool operator==(const ColourMasks&) const = default;
+};
+
+inline constexpr ColourMasks kMasks565{0xF800, 0x07E0, 0x001F};
+inline constexpr ColourMasks kMasks555{0x7C00, 0x03E0, 0x001F};
+
+/// Largest pixel buffer a bitmap may have; larger images are refused before allocation.
+inline constexpr size_t kMaxBitmapBytes = size_t{256} << 20;
+
+/// Length of one stored row of `width` pixels of `bits` bits, padded to 4 bytes.
+/// Throws ImageFormatError when the arithmetic overflows.
+size_t stride(int64_t width, int bits);
+
+class Bitmap {
+public:
+    /// An empty bitmap: width 0, height 0, 24 bits.
+    Bitmap() = default;
+    /// A bitmap whose pixels are all 0. bits is 1, 4, 8, 16, 24 or 32; width and height are 0
+    /// or more. `masks` only for 16 and 32 bits (none: 5-5-5 at 16 bits, B-G-R-x at 32).
+    /// Throws ImageFormatError on an unsupported depth or a pixel buffer over kMaxBitmapBytes.
+    Bitmap(int32_t width, int32_t height, int bits, std::optional<ColourMasks> masks = {});
+
+    bool empty() const { return m_width == 0; }
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
+    int bitCount() const { return m_bits; }
+    const std::optional<ColourMasks>& masks() const { return m_masks; }
+    /// True for 16 bits with green mask 07E0 (written with masks F800, 07E0, 001F).
+    bool is565() const;
+    /// True when the icon writer can store this layout: not 16 bits with other declared masks,
+    /// not 32 bits with declared masks.
+    bool isWritableLayout() const;
+
+    /// Colour table for 1 to 8 bits; may hold fewer than 2^bits entries.
+    const std::vector<Colour>& palette() const { return m_palette; }
+    void setPalette(std::vector<Colour> palette);
+
+    size_t rowStride() const { return m_stride; }
+    /// Pixel rows, bottom row first, each rowStride() bytes; padding and unused bits are 0.
+    std::span<uint8_t> pixels() { return m_pixels; }
+    std::span<const uint8_t> pixels() const { return m_pixels; }
+    /// Row y counted from the top.
+    std::span<uint8_t> row(int32_t y);
+    std::span<const uint8_t> row(int32_t y) const;
+
+    /// The stored value of pixel (x, y), y from the top: an index, or the raw 16/24/32-bit value.
+    uint32_t pixelValue(int32_t x, int32_t y) const;
+    void setPixelValue(int32_t x, int32_t y, uint32_t value);
+    /// The colour 0x00BBGGRR of pixel (x, y): the table colour of an index (black beyond the
+    /// table), the channels of a 16/24/32-bit pixel; the 4th byte of a 32-bit pixel is ignored.
+    Colour pixelColour(int32_t x, int32_t y) const;
+    /// The colour a stored pixel value stands for in this bitmap's layout.
+    Colour colourOfValue(uint32_t value) const;
+
+    bool operator==(const Bitmap&) const = default;
+
+private:
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int m_bits = 24;
+    std::optional<ColourMasks> m_masks;
+    std::vector<Colour> m_palette;
+    size_t m_stride = 0;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,33 @@
+#pragma once
+// Operations on bitmaps that loading, composition and export need.
+
+#include <cstdint>
+#include <span>
+
+#include "imaging/bitmap.h"
+#include "imaging/colour.h"
+
+namespace kestrova {
+
+/// A 32-bit copy: every pixel keeps its colour, the 4th byte is 0.
+Bitmap convertTo32(const Bitmap& source);
+
+/// A 1-bit mask of the same size, palette {black, white}: 1 where the pixel's colour equals
+/// `key` (resolved), 0 elsewhere.
+Bitmap reduceToMask(const Bitmap& source, Colour key);
+
+/// A 1-bit version of a mask image of any depth: white pixels 1, black pixels 0; a 1-bit mask
+/// comes back unchanged.
+Bitmap maskToOneBit(const Bitmap& mask);
+
+/// Copies the rectangle (sx, sy, w, h) of `source` to (dx, dy) of `target`, rows counted from
+/// the top, clipped to both bitmaps. Pixels are copied as values when the layouts and palettes
+/// agree, otherwise converted by colour (indexed targets take the nearest palette entry).
+void copyRect(Bitmap& target, int32_t dx, int32_t dy, const Bitmap& source, int32_t sx,
+              int32_t sy, int32_t w, int32_t h);
+
+/// Index of the palette entry nearest to `colour` (squared RGB distance, lowest index on a tie);
+/// 0 for an empty palette.
+uint32_t nearestPaletteIndex(std::span<const Colour> palette, Colour colour);
+
+}  // namespace kestrova

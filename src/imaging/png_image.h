@@ -1,0 +1,42 @@
+#pragma once
+// PNG images through libspng. Kestrova keeps PNG sources as their bytes; this type holds what the
+// header says, and decodes on demand.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kestrova {
+
+/// An RGBA image, 8 bits per channel, rows top first, not premultiplied.
+struct RgbaImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+class PngImage {
+public:
+    PngImage() = default;
+
+    /// Validates a complete PNG stream (signature, chunks, CRCs, every row of image data) without
+    /// keeping the image, and returns its header. Throws ImageFormatError with libspng's reason.
+    /// Width and height over 65535 are refused.
+    static PngImage validate(std::span<const uint8_t> bytes);
+
+    bool empty() const { return m_width == 0; }
+    uint32_t width() const { return m_width; }
+    uint32_t height() const { return m_height; }
+
+    /// Decodes to RGBA.
+    static RgbaImage decodeRgba(std::span<const uint8_t> bytes);
+    /// Decodes and stretches (nearest neighbour, aspect ratio not kept) to exactly width x height
+    /// for a preview, holding no more than a few rows of the full image at a time.
+    static RgbaImage decodePreview(std::span<const uint8_t> bytes, uint32_t width, uint32_t height);
+
+private:
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+};
+
+}  // namespace kestrova
