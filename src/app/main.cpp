@@ -79,7 +79,19 @@ int wmain(int argc, wchar_t** wargv) {
         argvUtf8.push_back(s.data());
     }
     argvUtf8.push_back(nullptr);
-    return start(argc, argvUtf8.data(), args);
+
+    // Messages are UTF-8. A console shows them rightly only in its UTF-8 code page; its own code
+    // page is put back afterwards because the console outlives the process. Without a console
+    // (output redirected to a file) the bytes are written as they are.
+    const UINT consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0) {
+        SetConsoleOutputCP(CP_UTF8);
+    }
+    const int exitCode = start(argc, argvUtf8.data(), args);
+    if (consoleCodePage != 0) {
+        SetConsoleOutputCP(consoleCodePage);
+    }
+    return exitCode;
 }
 #else
 int main(int argc, char** argv) {

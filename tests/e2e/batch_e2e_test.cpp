@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <cstdio>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -50,10 +52,32 @@ struct RunResult {
     std::string err;
 };
 
-int exitCodeOf(int status) {
+// Paths as UTF-8, the encoding of the command line built below (path::string() gives the ANSI
+// code page on Windows, which cannot hold every name).
+std::string utf8(const fs::path& path) {
+    const auto text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+fs::path pathFromUtf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+// Made absolute while the current directory is still the one the test started in: some tests
+// change it, and under Wine a folder path without a drive letter means the current drive.
+const fs::path& binary() {
+    static const fs::path path = fs::absolute(KESTROVA_BINARY);
+    return path;
+}
+
+// Runs a shell command given as UTF-8 and returns the program's exit code.
+int runCommand(const std::string& command) {
 #ifdef _WIN32
-    return status;
+    // cmd.exe drops the first and the last quote of its command line when it holds more than
+    // two, hence the outer pair. The wide call keeps every character of the paths.
+    return _wsystem(pathFromUtf8("\"" + command + "\"").c_str());
 #else
+    const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
 }
@@ -83,21 +107,26 @@ protected:
 
     // Runs kestrova with the arguments and collects its exit code and output.
     RunResult run(const std::vector<std::string>& args, const std::string& env = "") const {
-        std::string command = env + " \"" KESTROVA_BINARY "\"";
+        std::string command = env + " \"" + utf8(binary()) + "\"";
         for (const auto& arg : args) {
             command += " \"" + arg + "\"";
         }
         const auto outPath = m_dir / "stdout.txt";
         const auto errPath = m_dir / "stderr.txt";
-        command += " >\"" + outPath.string() + "\" 2>\"" + errPath.string() + "\"";
-        const int status = std::system(command.c_str());
-        return {exitCodeOf(status), readText(outPath), readText(errPath)};
+        command += " >\"" + utf8(outPath) + "\" 2>\"" + utf8(errPath) + "\"";
+        const int exitCode = runCommand(command);
+        return {exitCode, readText(outPath), readText(errPath)};
     }
 
     fs::path m_dir;
 };
 
+#ifdef _WIN32
+// Windows has no display to take away; this build has no window module either.
+constexpr const char* kNoDisplay = "";
+#else
 constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+#endif
 
 TEST_F(BatchRun, EmptyListWritesTheSixByteHeader) {
     const auto out = m_dir / "out.ico";
@@ -179,6 +208,26 @@ TEST_F(BatchRun, WithoutOutputArgumentAndWithoutDisplayFailsClearly) {
     const auto result = run({listFile({}).string()}, kNoDisplay);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("kestrova: ", 0), 0u) << result.err;
+}
+
+// Japanese names in the arguments, in the list file and in the folders: the command line arrives
+// as wide text on Windows and every path is opened through its wide form.
+TEST_F(BatchRun, JapaneseNamesInArgumentsAndListLines) {
+    const auto folder = m_dir / pathFromUtf8("アイコン素材");
+    fs::create_directories(folder);
+    const auto source = folder / pathFromUtf8("円盤１６.bmp");
+    fs::copy_file(example("disc16_4bit.bmp"), source);
+    const auto list = folder / pathFromUtf8("一覧.lst");
+    writeText(list, "\xEF\xBB\xBF\"" + utf8(source) + "\", 0, 0\r\n");
+    const auto out = folder / pathFromUtf8("出力アイコン.ico");
+
+    const auto result = run({utf8(list), utf8(out)});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto icon = readBytes(out);
+    // One 16x16 4-bit entry of 296 bytes after the header and one directory entry.
+    ASSERT_EQ(icon.size(), 6u + 16u + 296u);
+    EXPECT_EQ(icon[4], 1);
+    EXPECT_EQ(icon[6], 16);
 }
 
 TEST_F(BatchRun, HelpAndVersionAnswerOnlyWhenNoSuchFileExists) {
