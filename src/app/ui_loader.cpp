@@ -26,11 +26,36 @@ std::filesystem::path executableFolder() {
     return std::filesystem::path(buffer).parent_path();
 }
 
+// The system's own text for an error code, as UTF-8, like dlerror() gives it elsewhere.
+std::string systemMessage(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message;
+    if (length != 0) {
+        message.assign(text, length);
+        LocalFree(text);
+    }
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n')) {
+        message.pop_back();
+    }
+    if (message.empty()) {
+        return "error " + std::to_string(code);
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
+                        size, nullptr, nullptr);
+    return utf8;
+}
+
 void* openModule(std::string& reason) {
     const auto path = executableFolder() / kModuleFile;
     HMODULE module = LoadLibraryW(path.c_str());
     if (module == nullptr) {
-        reason = "LoadLibrary failed with error " + std::to_string(GetLastError());
+        reason = systemMessage(GetLastError());
     }
     return reinterpret_cast<void*>(module);
 }
