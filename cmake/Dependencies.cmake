@@ -1,12 +1,19 @@
-# Third-party libraries.
+# Third-party libraries: zlib and libspng.
 find_package(ZLIB REQUIRED)
 
-# libspng: on Linux the system's (Debian ships no CMake package for it, only spng.pc). Debian has
-# no libspng for mingw-w64, so the Windows build compiles spng.c from libspng's source package,
-# which scripts/fetch-spng-source unpacks outside the repository.
-if(WIN32)
-  set(KESTROVA_SPNG_SOURCE_DIR "${CMAKE_BINARY_DIR}/_deps/libspng"
-      CACHE PATH "Unpacked libspng source to build statically")
+# libspng comes from one of three places:
+# - an unpacked libspng source, compiled here as a static library. Debian has no libspng for
+#   mingw-w64, so the cross build for Windows takes this road by default, with the source that
+#   scripts/fetch-spng-source unpacks outside the repository;
+# - on Windows, the CMake package of vcpkg's libspng;
+# - elsewhere pkg-config (Debian ships no CMake package for libspng, only spng.pc).
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(_kestrova_spng_default "${CMAKE_BINARY_DIR}/_deps/libspng")
+endif()
+set(KESTROVA_SPNG_SOURCE_DIR "${_kestrova_spng_default}"
+    CACHE PATH "Unpacked libspng source to compile instead of using an installed libspng")
+
+if(KESTROVA_SPNG_SOURCE_DIR)
   if(NOT EXISTS "${KESTROVA_SPNG_SOURCE_DIR}/spng/spng.c")
     message(FATAL_ERROR "No libspng source in ${KESTROVA_SPNG_SOURCE_DIR}; run "
                         "scripts/fetch-spng-source ${CMAKE_BINARY_DIR}/_deps first")
@@ -14,11 +21,16 @@ if(WIN32)
   enable_language(C)
   add_library(kestrova_spng STATIC "${KESTROVA_SPNG_SOURCE_DIR}/spng/spng.c")
   # Not our code: built with its own defaults, without our warning options. Inflate comes from
-  # zlib, not from the bundled miniz.
+  # zlib, not from the miniz that libspng can use instead.
   target_include_directories(kestrova_spng SYSTEM PUBLIC "${KESTROVA_SPNG_SOURCE_DIR}/spng")
   target_compile_definitions(kestrova_spng PUBLIC SPNG_STATIC)
   set_target_properties(kestrova_spng PROPERTIES C_STANDARD 99)
   target_link_libraries(kestrova_spng PUBLIC ZLIB::ZLIB)
+elseif(WIN32)
+  find_package(SPNG CONFIG REQUIRED)
+  add_library(kestrova_spng INTERFACE)
+  target_link_libraries(kestrova_spng INTERFACE
+    $<IF:$<TARGET_EXISTS:spng::spng>,spng::spng,spng::spng_static> ZLIB::ZLIB)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
