@@ -31,7 +31,7 @@ inline constexpr size_t kMaxBitmapBytes = size_t{256} << 20;
 size_t stride(int64_t width, int bits);
 
 class Bitmap {
-public:
+  public:
     /// An empty bitmap: width 0, height 0, 24 bits.
     Bitmap() = default;
     /// A bitmap whose pixels are all 0. bits is 1, 4, 8, 16, 24 or 32; width and height are 0
@@ -70,10 +70,13 @@ public:
     Colour pixelColour(int32_t x, int32_t y) const;
     /// The colour a stored pixel value stands for in this bitmap's layout.
     Colour colourOfValue(uint32_t value) const;
+    /// Where the channels of a 16/24/32-bit pixel value lie: the declared masks, else 5-5-5 at
+    /// 16 bits and B-G-R bytes (00FF0000, 0000FF00, 000000FF) at 24 and 32.
+    ColourMasks channelMasks() const;
 
     bool operator==(const Bitmap&) const = default;
 
-private:
+  private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     int m_bits = 24;
