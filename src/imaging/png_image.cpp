@@ -210,6 +210,8 @@ RgbaImage PngImage::decodeRgba(std::span<const uint8_t> bytes) {
         }
     }
     decoder.finish();
+    // Every row holds pixels of some pass, so this only states what the loop has reached.
+    image.pixels.resize(size_t{image.height} * rowBytes);
     return image;
 }
 
