@@ -19,7 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# Tests and discovery run the executables through Wine.
+# Tests and test discovery run the executables through Wine.
 find_program(KESTROVA_WINE wine)
 if(KESTROVA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROVA_WINE})

@@ -19,4 +19,12 @@ struct LegacyConversion {
 /// Converts legacy code page text to UTF-8, stopping at the first invalid or incomplete sequence.
 LegacyConversion legacyToUtf8(std::string_view legacy);
 
+/// The legacy code page's name for messages, such as "シフト JIS (CP932)".
+std::string legacyCodePageName();
+
+#ifdef _WIN32
+/// legacyToUtf8 for the Windows code page `codePage` instead of the system's ANSI code page.
+LegacyConversion legacyToUtf8(std::string_view legacy, unsigned int codePage);
+#endif
+
 }  // namespace kestrova

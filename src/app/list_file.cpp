@@ -14,13 +14,13 @@ namespace {
 // Text decoded up to the end, or up to the first sequence that is not valid in its encoding.
 struct Decoded {
     std::string utf8;
-    const char* problem = nullptr;
+    std::string problem;
 };
 
 constexpr const char* kInvalidUtf8 = "UTF-8 として正しくないバイト列";
 constexpr const char* kUnpairedSurrogate = "対になっていない UTF-16 のサロゲート";
 constexpr const char* kOddUtf16Byte = "UTF-16 の文字として不完全なバイト";
-constexpr const char* kInvalidLegacy = "シフト JIS (CP932) として正しくないバイト列";
+constexpr const char* kInvalidSequence = " として正しくないバイト列";
 
 bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
@@ -147,7 +147,8 @@ Decoded decodeBytes(std::span<const uint8_t> bytes) {
         return decodeUtf8(upToNul(bytes.subspan(3)));
     }
     LegacyConversion legacy = legacyToUtf8(upToNul(bytes));
-    return {std::move(legacy.utf8), legacy.invalidAt ? kInvalidLegacy : nullptr};
+    return {std::move(legacy.utf8),
+            legacy.invalidAt ? legacyCodePageName() + kInvalidSequence : std::string()};
 }
 
 // Line breaks as splitLines counts them: CR with an optional LF after it, or a lone LF.
@@ -169,7 +170,7 @@ size_t countLineBreaks(std::string_view text) {
 // `file` names the list file in the message ("リストファイル" or "リストファイル "a.lst" ").
 std::string decodeOrThrow(std::span<const uint8_t> bytes, const std::string& file) {
     Decoded decoded = decodeBytes(bytes);
-    if (decoded.problem != nullptr) {
+    if (!decoded.problem.empty()) {
         // The bad sequence is a path that would come out wrong: refuse the file rather than
         // load a substitute character or a shortened path.
         const size_t line = countLineBreaks(decoded.utf8) + 1;

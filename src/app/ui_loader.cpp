@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "imaging/native_file.h"
 #else
 #include <dlfcn.h>
 #endif
@@ -21,41 +23,18 @@ constexpr const char* kModuleFile = "kestrova_ui.dll";
 
 std::filesystem::path executableFolder() {
     std::wstring buffer(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     buffer.resize(length);
     return std::filesystem::path(buffer).parent_path();
-}
-
-// The system's own text for an error code, as UTF-8, like dlerror() gives it elsewhere.
-std::string systemMessage(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message;
-    if (length != 0) {
-        message.assign(text, length);
-        LocalFree(text);
-    }
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n')) {
-        message.pop_back();
-    }
-    if (message.empty()) {
-        return "error " + std::to_string(code);
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
-                        size, nullptr, nullptr);
-    return utf8;
 }
 
 void* openModule(std::string& reason) {
     const auto path = executableFolder() / kModuleFile;
     HMODULE module = LoadLibraryW(path.c_str());
     if (module == nullptr) {
-        reason = systemMessage(GetLastError());
+        reason =
+            errorText(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
     }
     return reinterpret_cast<void*>(module);
 }
@@ -82,7 +61,9 @@ void* openModule(std::string& reason) {
     return module;
 }
 
-void* findSymbol(void* module, const char* name) { return dlsym(module, name); }
+void* findSymbol(void* module, const char* name) {
+    return dlsym(module, name);
+}
 #endif
 
 template <typename Fn>
@@ -92,8 +73,8 @@ Fn loadEntryPoint(const char* symbol) {
         std::string reason;
         module = openModule(reason);
         if (module == nullptr) {
-            throw Error("ウィンドウモジュール " + std::string(kModuleFile) +
-                        " を読み込めません。" + reason);
+            throw Error("ウィンドウモジュール " + std::string(kModuleFile) + " を読み込めません。" +
+                        reason);
         }
     }
     void* entry = findSymbol(module, symbol);

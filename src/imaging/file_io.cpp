@@ -23,7 +23,7 @@ std::string fileMessage(const fs::path& path, const char* failure, const std::er
         full = path;
     }
     return "ファイル \"" + utf8FromPath(full.lexically_normal()) + "\" " + failure + "。" +
-           code.message();
+           errorText(code);
 }
 
 constexpr const char* kCannotOpen = "を開けません";

@@ -1,12 +1,14 @@
 #pragma once
 // The operating system's files, behind the few calls that whole-file reading and safe writing
-// need. This and native_file.cpp are the only platform-specific parts of file handling; every
-// failure is a std::system_error carrying the system's error code.
+// need. This and native_file_posix.cpp / native_file_windows.cpp are the only platform-specific
+// parts of file handling; every failure is a std::system_error carrying the system's error code.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <system_error>
 
 namespace kestrova {
 
@@ -40,8 +42,12 @@ class NativeFile {
   private:
     explicit NativeFile(intptr_t handle) : m_handle(handle) {}
 
-    // A descriptor on POSIX; -1 when closed.
+    // A descriptor on POSIX, a HANDLE on Windows; -1 when closed (INVALID_HANDLE_VALUE).
     intptr_t m_handle = -1;
 };
+
+/// The text of an error for messages, in UTF-8 (std::error_code::message() gives Windows' own
+/// texts in the ANSI code page).
+std::string errorText(const std::error_code& code);
 
 }  // namespace kestrova

@@ -102,7 +102,9 @@ TEST(DecodeListText, RefusesInvalidTextNamingItsLine) {
          "1 行目に、対になっていない"},
         {"odd UTF-16 length", kUtf16LeMark + utf16(u"a\r\nb", false) + Bytes{0x63},
          "2 行目に、UTF-16"},
-        {"invalid CP932 byte", bytesOf("a\n\n\x80"), "3 行目に、シフト JIS"},
+        // A lead byte with a trail byte that cannot follow it. (0x80 alone is no use here:
+        // Windows' code page 932 takes it for U+0080.)
+        {"invalid CP932 sequence", bytesOf("a\n\n\x81\x20"), "3 行目に、シフト JIS"},
         {"CP932 lead byte at the end", bytesOf("a\x89"), "1 行目に、シフト JIS"},
         // A file shorter than a mark never matches it, and FE alone is not CP932 text.
         {"part of a mark", Bytes{0xFE}, "1 行目に、シフト JIS"},

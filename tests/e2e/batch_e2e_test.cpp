@@ -10,11 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <cstdio>
-#else
+#ifndef _WIN32
 #include <sys/wait.h>
 #endif
 
@@ -83,10 +82,11 @@ int runCommand(const std::string& command) {
 }
 
 class BatchRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() /
-                ("kestrova_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("kestrova_e2e_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -210,24 +210,38 @@ TEST_F(BatchRun, WithoutOutputArgumentAndWithoutDisplayFailsClearly) {
     EXPECT_EQ(result.err.rfind("kestrova: ", 0), 0u) << result.err;
 }
 
-// Japanese names in the arguments, in the list file and in the folders: the command line arrives
-// as wide text on Windows and every path is opened through its wide form.
+// Japanese names in the arguments, in the list file and in the folders, with the list in UTF-8
+// and in Shift-JIS: the command line arrives as wide text on Windows, every path is opened through
+// its wide form, and the 0x5C that ends ソ and 表 in Shift-JIS is no folder separator.
 TEST_F(BatchRun, JapaneseNamesInArgumentsAndListLines) {
-    const auto folder = m_dir / pathFromUtf8("アイコン素材");
+    const auto folder = m_dir / pathFromUtf8("画像");
     fs::create_directories(folder);
-    const auto source = folder / pathFromUtf8("円盤１６.bmp");
-    fs::copy_file(example("disc16_4bit.bmp"), source);
-    const auto list = folder / pathFromUtf8("一覧.lst");
-    writeText(list, "\xEF\xBB\xBF\"" + utf8(source) + "\", 0, 0\r\n");
-    const auto out = folder / pathFromUtf8("出力アイコン.ico");
+    fs::copy_file(example("disc16_4bit.bmp"), folder / pathFromUtf8("ソ表アイコン.bmp"));
+    const std::string base = utf8(m_dir);
+    ASSERT_TRUE(std::all_of(base.begin(), base.end(), [](char c) { return c > 0; }))
+        << "the Shift-JIS list below is written for an ASCII temporary folder: " << base;
+    const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+    const std::string utf8List =
+        "\xEF\xBB\xBF\"" + base + sep + "画像" + sep + "ソ表アイコン.bmp\", 0";
+    const std::string shiftJisList = "\"" + base + sep + "\x89\xE6\x91\x9C" + sep +
+                                     "\x83\x5C\x95\x5C\x83\x41\x83\x43\x83\x52\x83\x93.bmp\", 0";
 
-    const auto result = run({utf8(list), utf8(out)});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto icon = readBytes(out);
-    // One 16x16 4-bit entry of 296 bytes after the header and one directory entry.
-    ASSERT_EQ(icon.size(), 6u + 16u + 296u);
-    EXPECT_EQ(icon[4], 1);
-    EXPECT_EQ(icon[6], 16);
+    for (const auto& [listName, text] :
+         {std::pair{"一覧.lst", utf8List}, std::pair{"シフトJIS一覧.lst", shiftJisList}}) {
+        SCOPED_TRACE(listName);
+        const auto list = folder / pathFromUtf8(listName);
+        writeText(list, text + "\r\n");
+        const auto out = folder / pathFromUtf8("出力アイコン.ico");
+        fs::remove(out);
+
+        const auto result = run({utf8(list), utf8(out)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto icon = readBytes(out);
+        // One 16x16 4-bit entry of 296 bytes after the header and its directory entry.
+        ASSERT_EQ(icon.size(), 6u + 16u + 296u);
+        EXPECT_EQ(icon[4], 1);
+        EXPECT_EQ(icon[6], 16);
+    }
 }
 
 TEST_F(BatchRun, HelpAndVersionAnswerOnlyWhenNoSuchFileExists) {

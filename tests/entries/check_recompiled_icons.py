@@ -3,7 +3,8 @@ independent readers: Pillow must open every image, icotool must list and extract
 Images that Kestrova stores unchanged (PNG images, and bitmaps of up to 8 bits read with their
 AND mask) must also look the same to Pillow as in the original file.
 
-Usage: check_recompiled_icons.py RECOMPILE_TOOL FIXTURE_DIR WORK_DIR
+Usage: check_recompiled_icons.py RECOMPILE_TOOL FIXTURE_DIR WORK_DIR [RUNNER...]
+RUNNER is a command that runs the tool, such as Wine for a Windows build.
 """
 
 import io
@@ -52,7 +53,7 @@ def run(*args):
 
 def check(tool, source, work):
     target = work / (source.stem + ".ico")
-    run(tool, source, target)
+    run(*tool, source, target)
     original = source.read_bytes()
     images = directory(original)
 
@@ -72,7 +73,8 @@ def check(tool, source, work):
 
 
 def main():
-    tool, fixtures, work = map(pathlib.Path, sys.argv[1:4])
+    fixtures, work = map(pathlib.Path, sys.argv[2:4])
+    tool = sys.argv[4:] + [sys.argv[1]]
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
     failures = 0

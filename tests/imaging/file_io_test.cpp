@@ -14,6 +14,11 @@
 #include "../support/temp_folder.h"
 #include "imaging/error.h"
 #include "imaging/file_sink.h"
+#include "imaging/native_file.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace kestrova {
 namespace {
@@ -24,6 +29,18 @@ using Names = std::vector<std::string>;
 
 const Bytes kOld{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'};
 const Bytes kNew{'n', 'e', 'w', '!', '!'};
+
+// The errors the system reports for a missing file, a missing folder and a file used as a folder.
+#ifdef _WIN32
+const std::error_code kNoFile(ERROR_FILE_NOT_FOUND, std::system_category());
+const std::error_code kNoFolder(ERROR_PATH_NOT_FOUND, std::system_category());
+const std::error_code kFileAsFolder(ERROR_PATH_NOT_FOUND, std::system_category());
+#else
+const std::error_code kNoFile(ENOENT, std::generic_category());
+const std::error_code kNoFolder(ENOENT, std::generic_category());
+const std::error_code kFileAsFolder(ENOTDIR, std::generic_category());
+#endif
+const std::error_code kIsFolder = std::make_error_code(std::errc::is_a_directory);
 
 std::string messageOf(const std::function<void()>& action) {
     try {
@@ -76,9 +93,9 @@ TEST(ReadFile, NamesTheFileAndTheReason) {
     const test::TempFolder folder;
     const fs::path missing = folder.path() / "missing.bmp";
     EXPECT_EQ(messageOf([&] { readFile(missing); }),
-              "ファイル \"" + missing.string() + "\" を開けません。No such file or directory");
+              "ファイル \"" + missing.string() + "\" を開けません。" + errorText(kNoFile));
     EXPECT_EQ(messageOf([&] { readFile(folder.path()); }),
-              "ファイル \"" + folder.path().string() + "\" を開けません。Is a directory");
+              "ファイル \"" + folder.path().string() + "\" を開けません。" + errorText(kIsFolder));
 }
 
 TEST(Utf8Path, RoundTripsJapaneseNames) {
@@ -139,17 +156,22 @@ TEST(WriteFileReplacing, RefusesTargetsItCannotCreate) {
     const fs::path underFile = folder.write("file", kOld) / "out.ico";
 
     EXPECT_EQ(messageOf([&] { writeFileReplacing(inFolder, kNew); }),
-              "ファイル \"" + inFolder.string() + "\" を作成できません。Is a directory");
+              "ファイル \"" + inFolder.string() + "\" を作成できません。" + errorText(kIsFolder));
     EXPECT_EQ(messageOf([&] { writeFileReplacing(noFolder, kNew); }),
-              "ファイル \"" + noFolder.string() + "\" を作成できません。No such file or directory");
-    EXPECT_EQ(messageOf([&] { writeFileReplacing(underFile, kNew); }),
-              "ファイル \"" + underFile.string() + "\" を作成できません。Not a directory");
+              "ファイル \"" + noFolder.string() + "\" を作成できません。" + errorText(kNoFolder));
+    EXPECT_EQ(
+        messageOf([&] { writeFileReplacing(underFile, kNew); }),
+        "ファイル \"" + underFile.string() + "\" を作成できません。" + errorText(kFileAsFolder));
     EXPECT_EQ(folder.entries(), (Names{"file", "sub"}));
     EXPECT_TRUE(fs::is_empty(inFolder));
     EXPECT_EQ(readFile(folder.path() / "file"), kOld);
 }
 
 TEST(WriteFileReplacing, KeepsLinksAndPermissionsOfTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, and mingw's std::filesystem "
+                    "does not create them";
+#endif
     const test::TempFolder folder;
     const fs::path real = folder.write("real.ico", kOld);
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -131,4 +131,8 @@ void NativeFile::close() {
     }
 }
 
+std::string errorText(const std::error_code& code) {
+    return code.message();
+}
+
 }  // namespace kestrova

@@ -1,0 +1,153 @@
+#include "imaging/native_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "imaging/file_io.h"
+
+namespace kestrova {
+namespace {
+
+[[noreturn]] void throwLastError() {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+}
+
+HANDLE handleOf(intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
+// Paths go to the wide API: the ANSI one could not name every file.
+intptr_t openOrThrow(const std::filesystem::path& path, DWORD access, DWORD share,
+                     DWORD disposition) {
+    const HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // CreateFileW refuses a folder as "access denied"; say what it is instead.
+        std::error_code ignored;
+        if (error == ERROR_ACCESS_DENIED && std::filesystem::is_directory(path, ignored)) {
+            throw std::system_error(EISDIR, std::generic_category());
+        }
+        throw std::system_error(static_cast<int>(error), std::system_category());
+    }
+    return reinterpret_cast<intptr_t>(handle);
+}
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr size_t kMaxChunk = size_t{1} << 30;
+
+}  // namespace
+
+NativeFile NativeFile::openForReading(const std::filesystem::path& path) {
+    // Other programs may read the file meanwhile, but not change it.
+    return NativeFile(openOrThrow(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+}
+
+NativeFile NativeFile::openExistingForWriting(const std::filesystem::path& path) {
+    return NativeFile(openOrThrow(path, GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  OPEN_EXISTING));
+}
+
+NativeFile NativeFile::createNew(const std::filesystem::path& path) {
+    return NativeFile(openOrThrow(path, GENERIC_WRITE, 0, CREATE_NEW));
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        if (m_handle != -1) {
+            CloseHandle(handleOf(m_handle));
+        }
+        m_handle = std::exchange(other.m_handle, -1);
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile() {
+    if (m_handle != -1) {
+        CloseHandle(handleOf(m_handle));
+    }
+}
+
+uint64_t NativeFile::size() const {
+    // Consoles, pipes and devices have no size to read at once.
+    if (GetFileType(handleOf(m_handle)) != FILE_TYPE_DISK) {
+        return 0;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handleOf(m_handle), &size)) {
+        throwLastError();
+    }
+    return static_cast<uint64_t>(size.QuadPart);
+}
+
+size_t NativeFile::read(std::span<uint8_t> buffer) {
+    size_t done = 0;
+    while (done < buffer.size()) {
+        const auto chunk = static_cast<DWORD>(std::min(buffer.size() - done, kMaxChunk));
+        DWORD got = 0;
+        if (!ReadFile(handleOf(m_handle), buffer.data() + done, chunk, &got, nullptr)) {
+            throwLastError();
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+void NativeFile::write(std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kMaxChunk));
+        DWORD put = 0;
+        if (!WriteFile(handleOf(m_handle), bytes.data() + done, chunk, &put, nullptr)) {
+            throwLastError();
+        }
+        if (put == 0) {
+            throw std::system_error(EIO, std::generic_category());
+        }
+        done += put;
+    }
+}
+
+void NativeFile::flushToStorage() {
+    if (!FlushFileBuffers(handleOf(m_handle))) {
+        throwLastError();
+    }
+}
+
+void NativeFile::close() {
+    if (!CloseHandle(handleOf(std::exchange(m_handle, -1)))) {
+        throwLastError();
+    }
+}
+
+std::string errorText(const std::error_code& code) {
+    if (code.category() != std::system_category()) {
+        return code.message();
+    }
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code.value()), 0, reinterpret_cast<wchar_t*>(&text), 0,
+        nullptr);
+    if (length == 0) {
+        return code.message();
+    }
+    std::wstring message(text, length);
+    LocalFree(text);
+    // The system's texts end with a line break.
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n')) {
+        message.pop_back();
+    }
+    return utf8FromPath(std::filesystem::path(message));
+}
+
+}  // namespace kestrova
