@@ -16,7 +16,7 @@ struct RgbaImage {
 };
 
 class PngImage {
-public:
+  public:
     PngImage() = default;
 
     /// Validates a complete PNG stream (signature, chunks, CRCs, every row of image data) without
@@ -34,7 +34,7 @@ public:
     /// for a preview, holding no more than a few rows of the full image at a time.
     static RgbaImage decodePreview(std::span<const uint8_t> bytes, uint32_t width, uint32_t height);
 
-private:
+  private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
 };
