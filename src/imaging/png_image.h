@@ -28,7 +28,7 @@ public:
     uint32_t width() const { return m_width; }
     uint32_t height() const { return m_height; }
 
-    /// Decodes to RGBA.
+    /// Decodes to RGBA. Images over 256 MiB as RGBA (8192 x 8192 pixels) are refused.
     static RgbaImage decodeRgba(std::span<const uint8_t> bytes);
     /// Decodes and stretches (nearest neighbour, aspect ratio not kept) to exactly width x height
     /// for a preview, holding no more than a few rows of the full image at a time.
