@@ -152,7 +152,9 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
         }
         claimedBytes += directory.bytes;
         if (claimedBytes > file.size()) {
-            failFile(path, image + " までの画像データの合計がファイルの長さを越えています");
+            failFile(path, image +
+                               " までの画像データの合計がファイルの長さを越えています "
+                               "(データが重なり合っています)");
         }
         const std::span<const uint8_t> data = file.subspan(directory.offset, directory.bytes);
 
