@@ -131,7 +131,7 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
     const size_t directoryEntries = (file.size() - kIconHeaderSize) / kDirectoryEntrySize;
     if (count > directoryEntries) {
         failFile(path, "ディレクトリに " + std::to_string(count) +
-                           " 個の画像があるとされていますが、" + "ファイルには " +
+                           " 個の画像があるとされていますが、ファイルには " +
                            std::to_string(directoryEntries) + " 個分しかありません");
     }
 
