@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/temp_folder.h"
 #include "imaging/error.h"
 
 namespace fs = std::filesystem;
@@ -15,17 +16,15 @@ namespace fs = std::filesystem;
 namespace {
 
 class BatchRunRoads : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / "kestrova_batch_run_test";
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         m_list = m_dir / "empty.lst";
         std::ofstream(m_list) << "\r\n";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
-    fs::path m_dir;
+    // A folder of each test's own: CTest runs tests in parallel.
+    const kestrova::test::TempFolder m_folder;
+    const fs::path m_dir = m_folder.path();
     fs::path m_list;
     std::ostringstream m_err;
 };
@@ -50,7 +49,7 @@ TEST_F(BatchRunRoads, ConfirmedDialogNameIsWritten) {
 }
 
 TEST_F(BatchRunRoads, OutputArgumentSkipsTheDialogAndAnEmptyOneWritesNothing) {
-    const auto never = [] () -> std::optional<std::string> {
+    const auto never = []() -> std::optional<std::string> {
         ADD_FAILURE() << "the dialog must not be shown";
         return std::nullopt;
     };
@@ -59,9 +58,9 @@ TEST_F(BatchRunRoads, OutputArgumentSkipsTheDialogAndAnEmptyOneWritesNothing) {
 }
 
 TEST_F(BatchRunRoads, DialogThatCannotBeShownIsAnError) {
-    const int code = kestrova::runBatch({m_list.string()}, m_err, []() -> std::optional<std::string> {
-        throw kestrova::Error("no display");
-    });
+    const int code = kestrova::runBatch(
+        {m_list.string()}, m_err,
+        []() -> std::optional<std::string> { throw kestrova::Error("no display"); });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(m_err.str(), "kestrova: Error: no display\n");
 }

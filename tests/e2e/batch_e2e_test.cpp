@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,8 @@
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
+
+#include "../support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -74,7 +78,11 @@ int runCommand(const std::string& command) {
 #ifdef _WIN32
     // cmd.exe drops the first and the last quote of its command line when it holds more than
     // two, hence the outer pair. The wide call keeps every character of the paths.
-    return _wsystem(pathFromUtf8("\"" + command + "\"").c_str());
+    const int code = _wsystem(pathFromUtf8("\"" + command + "\"").c_str());
+    if (code == -1) {
+        ADD_FAILURE() << "cmd.exe could not be started: " << std::strerror(errno);
+    }
+    return code;
 #else
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -83,15 +91,6 @@ int runCommand(const std::string& command) {
 
 class BatchRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("kestrova_e2e_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     fs::path example(const char* name) const { return fs::path(KESTROVA_EXAMPLES) / name; }
 
     // Writes a list file whose lines are given, separated by CR LF.
@@ -118,7 +117,9 @@ class BatchRun : public ::testing::Test {
         return {exitCode, readText(outPath), readText(errPath)};
     }
 
-    fs::path m_dir;
+    // A folder of each test's own, also apart from other build trees' runs of the same test.
+    const kestrova::test::TempFolder m_folder;
+    const fs::path m_dir = m_folder.path();
 };
 
 #ifdef _WIN32

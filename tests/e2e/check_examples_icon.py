@@ -1,6 +1,9 @@
 """Compiles the bundled examples with the kestrova executable and reads the icon back with
 readers that no one here wrote: Pillow and, where installed, icoutils' icotool. Every image must
-decode at its size, transparent in the corner and opaque in the middle of the disc."""
+decode at its size, transparent in the corner and opaque in the middle of the disc.
+
+Usage: check_examples_icon.py KESTROVA SOURCE_DIR [RUNNER...]
+RUNNER is a command that runs kestrova, such as Wine for a Windows build."""
 
 import shutil
 import subprocess
@@ -11,12 +14,12 @@ from pathlib import Path
 
 from PIL import Image
 
-binary, source_dir = sys.argv[1], Path(sys.argv[2])
+binary, source_dir = sys.argv[3:] + [sys.argv[1]], Path(sys.argv[2])
 expected_sizes = [256, 64, 48, 32, 24, 16, 16]
 
 with tempfile.TemporaryDirectory() as tmp:
     icon = Path(tmp) / "app.ico"
-    subprocess.run([binary, "examples/app.lst", str(icon)], cwd=source_dir, check=True)
+    subprocess.run([*binary, "examples/app.lst", str(icon)], cwd=source_dir, check=True)
 
     warnings.simplefilter("ignore")  # Pillow warns about PNG images whose size bytes are 0
     ico = Image.open(icon).ico

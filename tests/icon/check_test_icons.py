@@ -11,7 +11,8 @@ Visible pixels keep their colour. In modes 0 and 1 transparent pixels (AND bit 1
 the XOR image, so that they change nothing on the screen; mode 2 keeps the bitmap's pixels as
 they are, as an icon's own XOR image must stay.
 
-Usage: check_test_icons.py MAKE_TEST_ICONS WORK_DIR
+Usage: check_test_icons.py MAKE_TEST_ICONS WORK_DIR [RUNNER...]
+RUNNER is a command that runs the tool, such as Wine for a Windows build.
 """
 
 import pathlib
@@ -105,10 +106,10 @@ def check(folder, name, mode, value):
 
 
 def main():
-    tool, work = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    tool, work = sys.argv[3:] + [sys.argv[1]], pathlib.Path(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    result = subprocess.run([tool, work], capture_output=True, text=True)
+    result = subprocess.run([*tool, work], capture_output=True, text=True)
     if result.returncode != 0:
         print(f"make_test_icons failed: {result.stderr.strip()}")
         return 1
