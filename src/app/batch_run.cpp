@@ -1,0 +1,54 @@
+#include "app/batch_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/list_file.h"
+#include "entries/entry_list.h"
+#include "entries/load_images.h"
+#include "icon/make_icon.h"
+#include "imaging/error.h"
+#include "imaging/file_io.h"
+
+namespace kestrova {
+namespace {
+
+void compile(const std::vector<std::string>& args, const AskIconName& ask) {
+    const auto listPath = pathFromUtf8(args[0]);
+    std::error_code ec;
+    // A missing list file, or a folder, ends the run quietly.
+    if (!std::filesystem::is_regular_file(listPath, ec)) {
+        return;
+    }
+
+    EntryList entries;
+    LoadImages(readListFile(listPath), entries);
+
+    // An empty output name, given or chosen, means that nothing is written.
+    std::string outputName;
+    if (args.size() >= 2) {
+        outputName = args[1];
+    } else if (auto chosen = ask()) {
+        outputName = *chosen;
+    }
+    if (!outputName.empty()) {
+        MakeIcon(entries, pathFromUtf8(outputName));
+    }
+    ClearData(entries);
+}
+
+}  // namespace
+
+int runBatch(const std::vector<std::string>& args, std::ostream& err, const AskIconName& ask) {
+    try {
+        compile(args, ask);
+        return 0;
+    } catch (const Error& e) {
+        err << "kestrova: " << e.kind() << ": " << e.what() << '\n';
+    } catch (const std::exception& e) {
+        err << "kestrova: InternalError: " << e.what() << '\n';
+    }
+    return 1;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,88 @@
+// Start-up: without arguments the window; with arguments the batch run
+//   kestrova LISTFILE [OUTPUT.ico]
+// The executable links no Qt: the window module is opened only for the window or the save dialog.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/batch_run.h"
+#include "app/ui_loader.h"
+#include "imaging/error.h"
+#include "imaging/file_io.h"
+
+#ifndef KESTROVA_VERSION
+#define KESTROVA_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kestrova                       open the window\n"
+    "       kestrova LISTFILE [OUTPUT.ico]  compile the sources named in LISTFILE into an icon;\n"
+    "                                       without OUTPUT a save dialog asks for the name\n"
+    "Exit code 0 on success (also when LISTFILE does not exist or the dialog is cancelled),\n"
+    "1 after an error.\n";
+
+// --help and --version are answered only when no file of that name exists, so that every list
+// file name keeps working.
+bool answersOption(const std::string& arg) {
+    std::error_code ec;
+    if (std::filesystem::exists(kestrova::pathFromUtf8(arg), ec)) {
+        return false;
+    }
+    if (arg == "--help") {
+        std::cout << kUsage;
+        return true;
+    }
+    if (arg == "--version") {
+        std::cout << "kestrova " << KESTROVA_VERSION << '\n';
+        return true;
+    }
+    return false;
+}
+
+int start(int argc, char** argv, const std::vector<std::string>& args) {
+    if (args.empty()) {
+        try {
+            return kestrova::runWindowModule(argc, argv);
+        } catch (const kestrova::Error& e) {
+            std::cerr << "kestrova: " << e.kind() << ": " << e.what() << '\n';
+            return 1;
+        }
+    }
+    if (answersOption(args[0])) {
+        return 0;
+    }
+    return kestrova::runBatch(args, std::cerr,
+                              [&] { return kestrova::askIconNameThroughModule(argc, argv); });
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the command line over as wide text; the program works in UTF-8 throughout.
+#include <windows.h>
+
+int wmain(int argc, wchar_t** wargv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(kestrova::utf8FromPath(std::filesystem::path(wargv[i])));
+    }
+    std::vector<std::string> narrow{"kestrova"};
+    narrow.insert(narrow.end(), args.begin(), args.end());
+    std::vector<char*> argvUtf8;
+    for (auto& s : narrow) {
+        argvUtf8.push_back(s.data());
+    }
+    argvUtf8.push_back(nullptr);
+    return start(argc, argvUtf8.data(), args);
+}
+#else
+int main(int argc, char** argv) {
+    return start(argc, argv, std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -1,0 +1,203 @@
+// Runs the kestrova executable on list files and checks the icon bytes, worked out by hand from
+// the sizes of the example sources, and the exit codes of every road through the batch run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void putU16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+    putU16(out, v & 0xFFFF);
+    putU16(out, v >> 16);
+}
+
+struct RunResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+int exitCodeOf(int status) {
+#ifdef _WIN32
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("kestrova_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path example(const char* name) const { return fs::path(KESTROVA_EXAMPLES) / name; }
+
+    // Writes a list file whose lines are given, separated by CR LF.
+    fs::path listFile(const std::vector<std::string>& lines) const {
+        std::string text;
+        for (const auto& line : lines) {
+            text += line + "\r\n";
+        }
+        const auto path = m_dir / "list.lst";
+        writeText(path, text);
+        return path;
+    }
+
+    // Runs kestrova with the arguments and collects its exit code and output.
+    RunResult run(const std::vector<std::string>& args, const std::string& env = "") const {
+        std::string command = env + " \"" KESTROVA_BINARY "\"";
+        for (const auto& arg : args) {
+            command += " \"" + arg + "\"";
+        }
+        const auto outPath = m_dir / "stdout.txt";
+        const auto errPath = m_dir / "stderr.txt";
+        command += " >\"" + outPath.string() + "\" 2>\"" + errPath.string() + "\"";
+        const int status = std::system(command.c_str());
+        return {exitCodeOf(status), readText(outPath), readText(errPath)};
+    }
+
+    fs::path m_dir;
+};
+
+constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+
+TEST_F(BatchRun, EmptyListWritesTheSixByteHeader) {
+    const auto out = m_dir / "out.ico";
+    ASSERT_EQ(run({listFile({}).string(), out.string()}).exitCode, 0);
+    EXPECT_EQ(readBytes(out), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0}));
+}
+
+TEST_F(BatchRun, PngThenBitmapAreStoredInListOrderWithRunningOffsets) {
+    const auto png = readBytes(example("disc256.png"));
+    const auto out = m_dir / "out.ico";
+    const auto result = run({listFile({"\"" + example("disc256.png").string() + "\"",
+                                       example("disc16_4bit.bmp").string() + ", 0, 0"})
+                                 .string(),
+                             out.string(), "ignored third argument"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    std::vector<uint8_t> expected{0, 0, 1, 0, 2, 0};
+    // The PNG: size bytes 0, colour count 0, planes 1, 32 bits, its length, right after the
+    // directory of two entries.
+    expected.insert(expected.end(), {0, 0, 0, 0});
+    putU16(expected, 1);
+    putU16(expected, 32);
+    putU32(expected, static_cast<uint32_t>(png.size()));
+    putU32(expected, 6 + 2 * 16);
+    // The 16x16 4-bit bitmap: 40 + 64 colour table + 128 XOR + 64 AND = 296 bytes.
+    expected.insert(expected.end(), {16, 16, 16, 0});
+    putU16(expected, 1);
+    putU16(expected, 4);
+    putU32(expected, 296);
+    putU32(expected, static_cast<uint32_t>(6 + 2 * 16 + png.size()));
+    expected.insert(expected.end(), png.begin(), png.end());
+
+    const auto icon = readBytes(out);
+    ASSERT_EQ(icon.size(), expected.size() + 296);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), icon.begin()));
+}
+
+TEST_F(BatchRun, MissingOrFolderListEndsQuietly) {
+    const auto out = m_dir / "out.ico";
+    for (const auto& list : {m_dir / "no such list.lst", m_dir}) {
+        const auto result = run({list.string(), out.string()});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(BatchRun, BrokenSourceFailsWithOneLineAndWritesNothing) {
+    const auto broken = m_dir / "broken.bmp";
+    writeText(broken, "BMnot a bitmap");
+    const auto out = m_dir / "out.ico";
+    writeText(out, "previous icon");
+    const auto result =
+        run({listFile({"\"" + example("disc256.png").string() + "\"", broken.string()}).string(),
+             out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("kestrova: ImageFormatError: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("broken.bmp"), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(readText(out), "previous icon");
+}
+
+TEST_F(BatchRun, UncreatableOutputReportsTheCreateError) {
+    const auto out = m_dir / "missing folder" / "out.ico";
+    const auto result = run({listFile({}).string(), out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("を作成できません。"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("out.ico"), std::string::npos) << result.err;
+}
+
+TEST_F(BatchRun, ExistingOutputIsReplaced) {
+    const auto out = m_dir / "out.ico";
+    writeText(out, std::string(1000, 'x'));
+    ASSERT_EQ(run({listFile({}).string(), out.string()}).exitCode, 0);
+    EXPECT_EQ(readBytes(out).size(), 6u);
+}
+
+TEST_F(BatchRun, WithoutOutputArgumentAndWithoutDisplayFailsClearly) {
+    const auto result = run({listFile({}).string()}, kNoDisplay);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("kestrova: ", 0), 0u) << result.err;
+}
+
+TEST_F(BatchRun, HelpAndVersionAnswerOnlyWhenNoSuchFileExists) {
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("kestrova ", 0), 0u) << version.out;
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("LISTFILE"), std::string::npos) << help.out;
+
+    // A list file that happens to be called --help is compiled like any other.
+    const auto cwd = fs::current_path();
+    fs::current_path(m_dir);
+    writeText(m_dir / "--help", "");
+    const auto named = run({"--help", (m_dir / "out.ico").string()});
+    fs::current_path(cwd);
+    EXPECT_EQ(named.exitCode, 0);
+    EXPECT_EQ(named.out, "");
+    EXPECT_EQ(readBytes(m_dir / "out.ico").size(), 6u);
+}
+
+}  // namespace
