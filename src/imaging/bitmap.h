@@ -70,6 +70,9 @@ public:
     Colour pixelColour(int32_t x, int32_t y) const;
     /// The colour a stored pixel value stands for in this bitmap's layout.
     Colour colourOfValue(uint32_t value) const;
+    /// Where the channels of a 16/24/32-bit pixel value lie: the declared masks, else 5-5-5 at
+    /// 16 bits and B-G-R bytes (00FF0000, 0000FF00, 000000FF) at 24 and 32.
+    ColourMasks channelMasks() const;
 
     bool operator==(const Bitmap&) const = default;
 
