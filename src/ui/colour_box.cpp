@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>

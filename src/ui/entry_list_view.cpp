@@ -62,24 +62,24 @@ void EntryListView::setItemIndex(int index) {
 
 QMimeData* EntryListView::makeLineDragData() const {
     // The process and the list itself mark the drag, so no other program's data passes for it.
-    auto* data = new QMimeData;
-    data->setData(kLineDragFormat, QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+    auto* mime = new QMimeData;
+    mime->setData(kLineDragFormat, QByteArray::number(QCoreApplication::applicationPid()) + ':' +
                                        QByteArray::number(reinterpret_cast<quintptr>(this)));
-    return data;
+    return mime;
 }
 
-bool EntryListView::isLineDrag(const QMimeData* data) const {
-    if (data == nullptr || !data->hasFormat(kLineDragFormat)) {
+bool EntryListView::isLineDrag(const QMimeData* mime) const {
+    if (mime == nullptr || !mime->hasFormat(kLineDragFormat)) {
         return false;
     }
     const std::unique_ptr<QMimeData> own(makeLineDragData());
-    return data->data(kLineDragFormat) == own->data(kLineDragFormat);
+    return mime->data(kLineDragFormat) == own->data(kLineDragFormat);
 }
 
-QStringList EntryListView::droppedFiles(const QMimeData* data) const {
+QStringList EntryListView::droppedFiles(const QMimeData* mime) const {
     QStringList paths;
-    if (m_acceptFiles && data != nullptr && data->hasUrls()) {
-        for (const QUrl& url : data->urls()) {
+    if (m_acceptFiles && mime != nullptr && mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
             if (url.isLocalFile()) {
                 paths << url.toLocalFile();
             }

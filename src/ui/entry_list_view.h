@@ -57,8 +57,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool isLineDrag(const QMimeData* data) const;
-    QStringList droppedFiles(const QMimeData* data) const;
+    bool isLineDrag(const QMimeData* mime) const;
+    QStringList droppedFiles(const QMimeData* mime) const;
     void reportLineDrag(QDragMoveEvent* event);
     void startLineDrag();
 

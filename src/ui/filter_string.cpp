@@ -11,7 +11,7 @@ QStringList nameFiltersFromSpec(const QString& spec) {
             const QString trimmed = pattern.trimmed();
             patterns << (trimmed == u"*.*" ? QStringLiteral("*") : trimmed);
         }
-        filters << parts[i] + u" (" + patterns.join(u' ') + u')';
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     return filters;
 }

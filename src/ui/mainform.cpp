@@ -124,6 +124,7 @@ TMain_Form::TMain_Form(std::unique_ptr<DialogRunner> dialogs, QWidget* parent)
 
     buildControls();
     buildMenu();
+    nameObjects();
     connectHandlers();
     FormCreate();
 }
@@ -215,6 +216,54 @@ void TMain_Form::buildMenu() {
         Change_Depth->addAction(depth);
     }
     D_32bit->setChecked(true);
+}
+
+void TMain_Form::nameObjects() {
+    // Each control and component carries its name, as the form description gives it.
+    const std::pair<QObject*, const char*> objects[] = {
+        {Label5, "Label5"},
+        {DataList, "DataList"},
+        {Add_Btn, "Add_Btn"},
+        {Del_Btn, "Del_Btn"},
+        {Up_Btn, "Up_Btn"},
+        {Down_Btn, "Down_Btn"},
+        {GB01, "GB01"},
+        {Panel1, "Panel1"},
+        {Image1, "Image1"},
+        {GB02, "GB02"},
+        {Label1, "Label1"},
+        {Label2, "Label2"},
+        {Label3, "Label3"},
+        {Label4, "Label4"},
+        {Width_lbl, "Width_lbl"},
+        {Height_lbl, "Height_lbl"},
+        {Color_lbl, "Color_lbl"},
+        {Mask_lbl, "Mask_lbl"},
+        {GB03, "GB03"},
+        {RB1, "RB1"},
+        {CB1, "CB1"},
+        {RB2, "RB2"},
+        {RB3, "RB3"},
+        {RB4, "RB4"},
+        {RB5, "RB5"},
+        {CCB1, "CCB1"},
+        {Create_Btn, "Create_Btn"},
+        {Clear_Btn, "Clear_Btn"},
+        {Exit_Btn, "Exit_Btn"},
+        {Timer1, "Timer1"},
+        {PM1, "PM1"},
+        {Save_Image, "Save_Image"},
+        {Save_Mask, "Save_Mask"},
+        {Save_ImageMask, "Save_ImageMask"},
+        {N1, "N1"},
+        {Change_Depth, "Change_Depth"},
+        {D_32bit, "D_32bit"},
+        {D_8bit, "D_8bit"},
+        {D_4bit, "D_4bit"},
+    };
+    for (const auto& [object, name] : objects) {
+        object->setObjectName(QString::fromLatin1(name));
+    }
 }
 
 void TMain_Form::connectHandlers() {

@@ -140,6 +140,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void nameObjects();
     void connectHandlers();
     void setListButtonsEnabled();
     void updateChoiceControls();

@@ -1,0 +1,137 @@
+#include "ui_test_support.h"
+
+#include <QFile>
+#include <QImage>
+
+#include "imaging/bitmap_ops.h"
+#include "imaging/bmp_codec.h"
+
+namespace kestrova::test {
+
+bool FakeDialogs::execute(SaveDialog& dialog, QWidget*) {
+    saveShown.push_back(dialog);
+    if (saveAnswers.empty()) {
+        return false;
+    }
+    const std::optional<QString> answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    if (answer) {
+        dialog.FileName = *answer;
+    }
+    return answer.has_value();
+}
+
+bool FakeDialogs::execute(OpenDialog& dialog, QWidget*) {
+    openShown.push_back(dialog);
+    if (openAnswers.empty()) {
+        return false;
+    }
+    const std::optional<QStringList> answer = openAnswers.front();
+    openAnswers.pop_front();
+    if (answer) {
+        dialog.Files = *answer;
+    }
+    return answer.has_value();
+}
+
+bool FakeDialogs::execute(ColorDialog& dialog, QWidget*) {
+    colourShown.push_back(dialog.Color);
+    if (colourAnswers.empty()) {
+        return false;
+    }
+    const std::optional<Colour> answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    if (answer) {
+        dialog.Color = *answer;
+    }
+    return answer.has_value();
+}
+
+void FakeDialogs::showError(const QString& text, QWidget*) {
+    errors << text;
+    if (onError) {
+        onError(text);
+    }
+}
+
+std::unique_ptr<TMain_Form> makeShownForm(FakeDialogs*& dialogs) {
+    auto fake = std::make_unique<FakeDialogs>();
+    dialogs = fake.get();
+    auto form = std::make_unique<TMain_Form>(std::move(fake));
+    form->show();
+    return form;
+}
+
+void addFiles(TMain_Form& form, FakeDialogs& dialogs, const QStringList& paths) {
+    dialogs.openAnswers.push_back(paths);
+    form.Add_BtnClick();
+}
+
+Bitmap patternBitmap(int32_t width, int32_t height, int bits) {
+    Bitmap bitmap(width, height, bits);
+    if (bits <= 8) {
+        std::vector<Colour> palette;
+        for (uint32_t i = 0; i < (1u << bits); ++i) {
+            palette.push_back(rgb(static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11),
+                                  static_cast<uint8_t>(255 - i)));
+        }
+        bitmap.setPalette(palette);
+    }
+    const uint32_t valueMask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t value = static_cast<uint32_t>(x * 7 + y * 131) * 0x010305u;
+            bitmap.setPixelValue(x, y, value & valueMask & (bits == 32 ? 0x00FFFFFFu : ~0u));
+        }
+    }
+    return bitmap;
+}
+
+QString SourceFiles::writeBytes(const QString& name, const QByteArray& bytes) const {
+    const QString file = path(name);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(file));
+    }
+    return file;
+}
+
+QString SourceFiles::writeBmp(const QString& name, const Bitmap& bitmap) const {
+    const std::vector<uint8_t> bytes = serialiseBmp(bitmap);
+    return writeBytes(name, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<qsizetype>(bytes.size())));
+}
+
+QString SourceFiles::writeStackedBmp(const QString& name, const Bitmap& image,
+                                     const Bitmap& mask) const {
+    Bitmap stacked(image.width(), 2 * image.width(), image.bitCount(), image.masks());
+    stacked.setPalette(image.palette());
+    copyRect(stacked, 0, 0, image, 0, 0, image.width(), image.width());
+    copyRect(stacked, 0, image.width(), mask, 0, 0, image.width(), image.width());
+    return writeBmp(name, stacked);
+}
+
+QString SourceFiles::writePng(const QString& name, int width, int height) const {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width / 2; ++x) {
+            image.setPixelColor(x, y, QColor(200, 40, 40));
+        }
+    }
+    const QString file = path(name);
+    if (!image.save(file, "PNG")) {
+        qFatal("cannot write %s", qPrintable(file));
+    }
+    return file;
+}
+
+QStringList entryNames(TMain_Form& form) {
+    QStringList names;
+    for (size_t i = 0; i < form.entries().count(); ++i) {
+        names << QString::fromStdString(form.entries().name(i));
+    }
+    return names;
+}
+
+}  // namespace kestrova::test

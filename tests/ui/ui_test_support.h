@@ -1,0 +1,69 @@
+#pragma once
+// Helpers for the window tests: a dialog runner that answers in the user's place, source files
+// built in a temporary folder, and a window with entries loaded through its own Add button.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "imaging/bitmap.h"
+#include "ui/dialogs.h"
+#include "ui/mainform.h"
+
+namespace kestrova::test {
+
+/// Answers dialogs from queues and records what each dialog was shown with. An unanswered
+/// dialog is cancelled.
+class FakeDialogs : public DialogRunner {
+public:
+    bool execute(SaveDialog& dialog, QWidget* parent) override;
+    bool execute(OpenDialog& dialog, QWidget* parent) override;
+    bool execute(ColorDialog& dialog, QWidget* parent) override;
+    void showError(const QString& text, QWidget* parent) override;
+
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QStringList>> openAnswers;
+    std::deque<std::optional<Colour>> colourAnswers;
+
+    std::vector<SaveDialog> saveShown;  // the settings as each save dialog opened
+    std::vector<OpenDialog> openShown;
+    std::vector<Colour> colourShown;  // the colour each colour dialog opened with
+    QStringList errors;
+    std::function<void(const QString&)> onError;  // runs when an error box is shown
+};
+
+/// A window on fake dialogs, shown. `dialogs` points at its runner.
+std::unique_ptr<TMain_Form> makeShownForm(FakeDialogs*& dialogs);
+
+/// Presses Add with the open dialog answering `paths`.
+void addFiles(TMain_Form& form, FakeDialogs& dialogs, const QStringList& paths);
+
+/// A bitmap whose pixel values follow (x, y) so that moved or cut pixels show; indexed depths get
+/// a palette of distinct grey levels and colours.
+Bitmap patternBitmap(int32_t width, int32_t height, int bits);
+
+/// Source files in a temporary folder.
+class SourceFiles {
+public:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString writeBmp(const QString& name, const Bitmap& bitmap) const;
+    /// A bitmap file holding `image` above `mask` (both W x W), as the loader reads a stacked
+    /// image.
+    QString writeStackedBmp(const QString& name, const Bitmap& image, const Bitmap& mask) const;
+    QString writePng(const QString& name, int width, int height) const;
+    QString writeBytes(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+/// The names in the window's entry list, in order.
+QStringList entryNames(TMain_Form& form);
+
+}  // namespace kestrova::test
