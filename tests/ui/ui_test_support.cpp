@@ -1,10 +1,16 @@
 #include "ui_test_support.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QImage>
+#include <QTest>
 
 #include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
+#include "ui/colour_box.h"
 
 namespace kestrova::test {
 
@@ -64,7 +70,7 @@ std::unique_ptr<TMain_Form> makeShownForm(FakeDialogs*& dialogs) {
 
 void addFiles(TMain_Form& form, FakeDialogs& dialogs, const QStringList& paths) {
     dialogs.openAnswers.push_back(paths);
-    form.Add_BtnClick();
+    QTest::mouseClick(form.Add_Btn, Qt::LeftButton);
 }
 
 Bitmap patternBitmap(int32_t width, int32_t height, int bits) {
@@ -132,6 +138,41 @@ QStringList entryNames(TMain_Form& form) {
         names << QString::fromStdString(form.entries().name(i));
     }
     return names;
+}
+
+QString enablingRuleBroken(TMain_Form& form, int shown) {
+    const auto check = [](QWidget* control, bool expected) {
+        // The control's own state: a control inside a disabled group reports disabled as well.
+        const bool own = !control->testAttribute(Qt::WA_ForceDisabled);
+        return own == expected ? QString()
+                               : QStringLiteral("%1 should be %2")
+                                     .arg(control->objectName(),
+                                          expected ? QStringLiteral("enabled")
+                                                   : QStringLiteral("disabled"));
+    };
+    const bool any = !form.entries().empty();
+    std::vector<std::pair<QWidget*, bool>> rules{
+        {form.Create_Btn, any}, {form.Clear_Btn, any}, {form.Del_Btn, any},
+        {form.Add_Btn, true},   {form.Up_Btn, true},   {form.Down_Btn, true},
+        {form.Exit_Btn, true},  {form.GB03, shown >= 0}, {form.RB5, true},
+        {form.CB1, shown >= 0 && form.RB1->isChecked()},
+        {form.CCB1, shown >= 0 && form.RB2->isChecked()},
+    };
+    if (shown >= 0) {
+        const TDataStruct& entry = GetData(form.entries(), static_cast<size_t>(shown));
+        const bool bitmap = entry.DataType == kBitmapEntry;
+        const bool mask = bitmap && entry.Mask.width() > 0;
+        rules.insert(rules.end(), {{form.RB1, bitmap},
+                                   {form.RB2, bitmap},
+                                   {form.RB3, mask},
+                                   {form.RB4, mask && takesAlphaMask(entry.Bitmap)}});
+    }
+    for (const auto& [control, expected] : rules) {
+        if (QString broken = check(control, expected); !broken.isEmpty()) {
+            return broken;
+        }
+    }
+    return {};
 }
 
 }  // namespace kestrova::test

@@ -41,7 +41,7 @@ public:
 /// A window on fake dialogs, shown. `dialogs` points at its runner.
 std::unique_ptr<TMain_Form> makeShownForm(FakeDialogs*& dialogs);
 
-/// Presses Add with the open dialog answering `paths`.
+/// Presses Add with the open dialog answering `paths`; an error goes to the error box.
 void addFiles(TMain_Form& form, FakeDialogs& dialogs, const QStringList& paths);
 
 /// A bitmap whose pixel values follow (x, y) so that moved or cut pixels show; indexed depths get
@@ -65,5 +65,9 @@ private:
 
 /// The names in the window's entry list, in order.
 QStringList entryNames(TMain_Form& form);
+
+/// Checks the window's enabling rules with the entry at `shown` in the inspector (-1: none).
+/// Returns the first control that breaks them, described, or an empty string.
+QString enablingRuleBroken(TMain_Form& form, int shown);
 
 }  // namespace kestrova::test

@@ -333,7 +333,7 @@ void WindowTest::listFrozenWhileIconIsWritten() {
             QVERIFY(!button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);
         }
-        QTest::mouseClick(form->RB5, Qt::LeftButton);
+        QTest::mouseClick(form->RB5, Qt::LeftButton, {}, QPoint(6, 8));
         QMimeData dropped;
         dropped.setUrls({QUrl::fromLocalFile(source)});
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
