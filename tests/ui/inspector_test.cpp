@@ -20,12 +20,6 @@ using namespace kestrova::test;
 
 namespace {
 
-#define VERIFY_ENABLING(form, shown)                                   \
-    do {                                                               \
-        const QString broken = enablingRuleBroken((form), (shown));    \
-        QVERIFY2(broken.isEmpty(), qPrintable(broken));                \
-    } while (false)
-
 // A 1-bit black-and-white mask, white on the left half.
 Bitmap halfMask(int32_t width, int32_t height) {
     Bitmap mask(width, height, 1);

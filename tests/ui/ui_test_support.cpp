@@ -1,6 +1,10 @@
 #include "ui_test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
@@ -11,6 +15,7 @@
 #include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
 #include "ui/colour_box.h"
+#include "ui/entry_list_view.h"
 
 namespace kestrova::test {
 
@@ -130,6 +135,31 @@ QString SourceFiles::writePng(const QString& name, int width, int height) const 
         qFatal("cannot write %s", qPrintable(file));
     }
     return file;
+}
+
+bool sendDragMove(TMain_Form& form, const QMimeData* data, QPoint pos) {
+    // Qt delivers moves and drops only to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.DataList->viewport(), &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.DataList->viewport(), &move);
+    return enter.isAccepted() && move.isAccepted();
+}
+
+void sendDrop(TMain_Form& form, const QMimeData* data, QPoint pos) {
+    sendDragMove(form, data, pos);
+    QDropEvent drop(pos, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.DataList->viewport(), &drop);
+}
+
+void dropFiles(TMain_Form& form, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    data.setUrls(urls);
+    sendDrop(form, &data, QPoint(20, 20));
 }
 
 QStringList entryNames(TMain_Form& form) {

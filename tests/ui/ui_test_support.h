@@ -9,12 +9,15 @@
 #include <optional>
 #include <vector>
 
+#include <QPoint>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "imaging/bitmap.h"
 #include "ui/dialogs.h"
 #include "ui/mainform.h"
+
+class QMimeData;
 
 namespace kestrova::test {
 
@@ -63,11 +66,30 @@ private:
     QTemporaryDir m_dir;
 };
 
+/// A drag with `data` entering the list and moving to `pos` (viewport coordinates), as the
+/// platform reports it; true when the list accepted it.
+bool sendDragMove(TMain_Form& form, const QMimeData* data, QPoint pos);
+/// The same drag, then released at `pos`.
+void sendDrop(TMain_Form& form, const QMimeData* data, QPoint pos);
+/// Files dropped on the list from the desktop.
+void dropFiles(TMain_Form& form, const QStringList& paths);
+
 /// The names in the window's entry list, in order.
 QStringList entryNames(TMain_Form& form);
 
 /// Checks the window's enabling rules with the entry at `shown` in the inspector (-1: none).
 /// Returns the first control that breaks them, described, or an empty string.
 QString enablingRuleBroken(TMain_Form& form, int shown);
+
+}  // namespace kestrova::test
+
+/// Fails the running test when the enabling rules do not hold.
+#define VERIFY_ENABLING(form, shown)                                                  \
+    do {                                                                              \
+        const QString ruleBroken = kestrova::test::enablingRuleBroken((form), (shown)); \
+        QVERIFY2(ruleBroken.isEmpty(), qPrintable(ruleBroken));                        \
+    } while (false)
+
+namespace kestrova::test {
 
 }  // namespace kestrova::test

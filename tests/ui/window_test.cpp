@@ -334,10 +334,7 @@ void WindowTest::listFrozenWhileIconIsWritten() {
             QTest::mouseClick(button, Qt::LeftButton);
         }
         QTest::mouseClick(form->RB5, Qt::LeftButton, {}, QPoint(6, 8));
-        QMimeData dropped;
-        dropped.setUrls({QUrl::fromLocalFile(source)});
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
-        QApplication::sendEvent(form->DataList->viewport(), &drop);
+        dropFiles(*form, {source});
         QVERIFY(!form->close());
     });
     form->Create_BtnClick();
