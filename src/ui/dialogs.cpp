@@ -52,6 +52,19 @@ void prepareFileDialog(QFileDialog& dialog, const QString& filter, int filterInd
     }
 }
 
+// The chosen filter's place, from 1. With the details hidden the dialog names the chosen filter
+// by its display text alone.
+int chosenFilterIndex(const QFileDialog& dialog) {
+    const QString chosen = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" ("))) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 1;
+}
+
 class SystemDialogs : public DialogRunner {
 public:
     bool execute(SaveDialog& settings, QWidget* parent) override {
@@ -78,8 +91,7 @@ public:
             return false;
         }
         settings.Files = dialog.selectedFiles();
-        settings.FilterIndex =
-            static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+        settings.FilterIndex = chosenFilterIndex(dialog);
         m_directory = dialog.directory().absolutePath();
         return true;
     }
