@@ -48,8 +48,11 @@ bool copyOut(const QByteArray& text, char* buffer, size_t capacity) {
     return true;
 }
 
+// Reports a failure with as much of the message as fits.
 int failure(const char* message, char* buffer, size_t capacity) {
-    copyOut(QByteArray(message), buffer, capacity);
+    if (buffer != nullptr && capacity > 0) {
+        copyOut(QByteArray(message).left(static_cast<qsizetype>(capacity) - 1), buffer, capacity);
+    }
     return -1;
 }
 
