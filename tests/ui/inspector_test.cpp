@@ -1,6 +1,7 @@
 // The entry inspector: what selecting an entry shows, the transparency controls, the colour box,
 // and the popup menu's state and colour-depth commands.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,6 +69,7 @@ private slots:
     void radioButtons();
     void cornerAndListedColour();
     void colourFromDoubleClick();
+    void doubleClickWhileListOpens();
     void customColourEntry();
     void popupWithoutSelection();
     void popupForBitmaps();
@@ -279,6 +281,26 @@ void InspectorTest::colourFromDoubleClick() {
     QCOMPARE(dialogs->colourShown.back(), Colour{0x123456});
     QCOMPARE(form->CCB1->currentText(), QStringLiteral("Red"));
     QCOMPARE(GetData(form->entries(), 0).TransColor, Colour{0x0000FF});
+}
+
+void InspectorTest::doubleClickWhileListOpens() {
+    FakeDialogs* dialogs = nullptr;
+    const auto form = makeShownForm(dialogs);
+    SourceFiles files;
+    addFiles(*form, *dialogs, {files.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
+    clickRadio(form->RB2);
+    // The first press opens the list; the second lands on the list's frame over the box.
+    QTest::mousePress(form->CCB1, Qt::LeftButton);
+    QWidget* list = form->CCB1->view()->parentWidget();
+    QVERIFY(list->isVisible());
+    dialogs->colourAnswers.push_back(Colour{0x203040});
+    const QPoint overBox = form->CCB1->mapToGlobal(QPoint(10, 10));
+    QMouseEvent press(QEvent::MouseButtonPress, list->mapFromGlobal(overBox), overBox,
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(list, &press);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(dialogs->colourShown.size(), size_t{1});
+    QCOMPARE(GetData(form->entries(), 0).TransColor, Colour{0x203040});
 }
 
 void InspectorTest::customColourEntry() {
