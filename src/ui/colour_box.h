@@ -15,7 +15,7 @@ namespace kestrova {
 class ColourBox : public QComboBox {
     Q_OBJECT
 
-public:
+  public:
     /// Asks the user for a colour, starting at `initial`; nothing when cancelled.
     using ColourPicker = std::function<std::optional<Colour>(Colour initial)>;
 
@@ -32,24 +32,24 @@ public:
 
     static constexpr int kCustomIndex = 0;
 
-signals:
+  signals:
     /// The user chose a listed colour or confirmed one through the custom entry.
     void colourChosen();
     /// The user double-clicked the box.
     void doubleClicked();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void onActivated(int index);
     void setCustomColour(Colour colour);
 
     ColourPicker m_picker;
-    int m_lastIndex = -1;         // restored when the custom entry's dialog is cancelled
-    QElapsedTimer m_pressTimer;   // since the press that opened the list, to tell double clicks
+    int m_lastIndex = -1;        // restored when the custom entry's dialog is cancelled
+    QElapsedTimer m_pressTimer;  // since the press that opened the list, to tell double clicks
 };
 
 }  // namespace kestrova

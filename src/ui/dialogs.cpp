@@ -16,7 +16,7 @@ namespace {
 // Qt's multi-file mode refuses names that do not exist; this dialog lets them through, since a
 // name that names no file simply yields no entry. Folders still open as usual.
 class OpenFilesDialog : public QFileDialog {
-public:
+  public:
     using QFileDialog::QFileDialog;
 
     void accept() override {
@@ -66,7 +66,7 @@ int chosenFilterIndex(const QFileDialog& dialog) {
 }
 
 class SystemDialogs : public DialogRunner {
-public:
+  public:
     bool execute(SaveDialog& settings, QWidget* parent) override {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -109,7 +109,7 @@ public:
         makeErrorBox(text, parent)->exec();
     }
 
-private:
+  private:
     QString m_directory;  // the folder of the last confirmed file dialog, where the next one opens
 };
 

@@ -23,9 +23,9 @@ struct SaveDialog {
 
 /// A file-open dialog (OD1) for several files; a typed name need not name an existing file.
 struct OpenDialog {
-    QString Filter;      // "text|pattern|…"
+    QString Filter;       // "text|pattern|…"
     int FilterIndex = 1;  // the choice shown, from 1; a run leaves the user's last choice here
-    QStringList Files;   // the chosen full paths after a confirmed run, in the dialog's order
+    QStringList Files;    // the chosen full paths after a confirmed run, in the dialog's order
 };
 
 /// A colour dialog (CD1).
@@ -34,7 +34,7 @@ struct ColorDialog {
 };
 
 class DialogRunner {
-public:
+  public:
     virtual ~DialogRunner() = default;
 
     /// Each returns true when the user confirmed, having stored the answer in the settings.

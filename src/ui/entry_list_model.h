@@ -15,7 +15,7 @@ namespace kestrova {
 class EntryListModel : public QAbstractListModel {
     Q_OBJECT
 
-public:
+  public:
     EntryListModel(EntryList& entries, QObject* parent);
 
     EntryList& entries() { return m_entries; }
@@ -33,7 +33,7 @@ public:
     /// Takes the line at `from` out and inserts it so that it stands at `to`.
     void moveEntry(int from, int to);
 
-private:
+  private:
     EntryList& m_entries;
 };
 

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
@@ -17,12 +19,37 @@ namespace {
 
 constexpr char kLineDragFormat[] = "application/x-kestrova-entry-line";
 
+// Lines of 12 pixels, as the list box was designed. The font is 13 pixels high, so its text is
+// drawn with the descent's last pixel row cut rather than centred, which would cut underscores.
 class FixedHeightDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(),
-                EntryListView::kItemHeight};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), EntryListView::kItemHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const QFontMetrics metrics(item.font);
+        const bool selected = item.state.testFlag(QStyle::State_Selected);
+        painter->save();
+        painter->setClipRect(item.rect);
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const int baseline = item.rect.top() + EntryListView::kItemHeight - metrics.descent();
+        painter->drawText(QPoint(area.left(), baseline),
+                          metrics.elidedText(text, Qt::ElideRight, area.width()));
+        painter->restore();
     }
 };
 

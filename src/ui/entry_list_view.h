@@ -16,7 +16,7 @@ namespace kestrova {
 class EntryListView : public QListView {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kItemHeight = 12;
     static constexpr int kDragThreshold = 5;
 
@@ -33,7 +33,7 @@ public:
     /// The data that marks a drag of a line of this list.
     QMimeData* makeLineDragData() const;
 
-signals:
+  signals:
     /// A press or a key changed the selected line.
     void userSelectionChanged();
     /// A line drag is over the list at `pos` (viewport coordinates), and once more with the last
@@ -45,7 +45,7 @@ signals:
     /// Files were dropped on the list; full paths in drop order. Sent after the drop is done.
     void filesDropped(QStringList paths);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -56,16 +56,16 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     bool isLineDrag(const QMimeData* mime) const;
     QStringList droppedFiles(const QMimeData* mime) const;
     void reportLineDrag(QDragMoveEvent* event);
     void startLineDrag();
 
     bool m_acceptFiles = false;
-    bool m_pressed = false;         // the left button went down in the list and is still held
+    bool m_pressed = false;  // the left button went down in the list and is still held
     QPoint m_pressPos;
-    bool m_lineDragOver = false;    // a line drag is over the list
+    bool m_lineDragOver = false;  // a line drag is over the list
     QPoint m_lastDragPos;
 };
 

@@ -25,8 +25,8 @@ QString errorBoxText(const QString& message) {
 }
 
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent) {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                                         text, QMessageBox::Ok, parent);
+    return std::make_unique<QMessageBox>(
+        QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok, parent);
 }
 
 }  // namespace kestrova

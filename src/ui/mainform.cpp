@@ -164,8 +164,8 @@ void TMain_Form::buildControls() {
 
     GB03 = placed(new QGroupBox(QStringLiteral("透過処理(&T)"), this), 232, 164, 289, 121);
     // The ideographic spaces leave room for CB1, which lies over the start of the caption.
-    RB1 = radioButton(QString(9, QChar(0x3000)) + QStringLiteral(" 端のピクセル色を透過色とする"), 0,
-                      GB03, 8, 20, 257);
+    RB1 = radioButton(QString(9, QChar(0x3000)) + QStringLiteral(" 端のピクセル色を透過色とする"),
+                      0, GB03, 8, 20, 257);
     CB1 = placed(new QComboBox(GB03), 28, 17, 69, 20);
     CB1->addItems({QStringLiteral("左上"), QStringLiteral("左下"), QStringLiteral("右上"),
                    QStringLiteral("右下")});
@@ -279,8 +279,7 @@ void TMain_Form::connectHandlers() {
     connect(Del_Btn, &QPushButton::clicked, this, handled(this, [this] { Del_BtnClick(); }));
     connect(Up_Btn, &QPushButton::clicked, this, handled(this, [this] { Up_BtnClick(); }));
     connect(Down_Btn, &QPushButton::clicked, this, handled(this, [this] { Down_BtnClick(); }));
-    connect(Create_Btn, &QPushButton::clicked, this,
-            handled(this, [this] { Create_BtnClick(); }));
+    connect(Create_Btn, &QPushButton::clicked, this, handled(this, [this] { Create_BtnClick(); }));
     connect(Clear_Btn, &QPushButton::clicked, this, handled(this, [this] { Clear_BtnClick(); }));
     connect(Exit_Btn, &QPushButton::clicked, this, handled(this, [this] { Exit_BtnClick(); }));
 
@@ -297,8 +296,7 @@ void TMain_Form::connectHandlers() {
                 handled(this, [this, command] { Save_Click(command); }));
     }
     for (QAction* depth : {D_32bit, D_8bit, D_4bit}) {
-        connect(depth, &QAction::triggered, this,
-                handled(this, [this, depth] { D_Click(depth); }));
+        connect(depth, &QAction::triggered, this, handled(this, [this, depth] { D_Click(depth); }));
     }
 
     connect(DataList, &EntryListView::lineDragMoved, this, [this](QPoint pos, bool* accept) {

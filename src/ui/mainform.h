@@ -33,7 +33,7 @@ class EntryListView;
 class TMain_Form : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     /// Builds the window with its layout; `dialogs` shows its dialogs and error boxes.
     explicit TMain_Form(std::unique_ptr<DialogRunner> dialogs = makeSystemDialogs(),
                         QWidget* parent = nullptr);
@@ -92,8 +92,8 @@ public:
     QAction* D_8bit;
     QAction* D_4bit;
 
-    int Tag = 0;                     // first-show mark: 1 once the window has been shown
-    uint16_t ScrollDirection = 0;    // of the drag scrolling: 0 up, 1 down
+    int Tag = 0;                   // first-show mark: 1 once the window has been shown
+    uint16_t ScrollDirection = 0;  // of the drag scrolling: 0 up, 1 down
 
     // Handlers. Qt runs them through runHandler, which shows an error that escapes one in the
     // error box; called directly, they pass errors on.
@@ -133,11 +133,11 @@ public:
     /// Runs a handler; an error that escapes it is shown in the error box.
     void runHandler(const std::function<void()>& handler);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void buildMenu();
     void nameObjects();
@@ -150,7 +150,7 @@ private:
     std::unique_ptr<DialogRunner> m_dialogs;
     EntryList m_entries;
     EntryListModel* m_model = nullptr;
-    bool m_writing = false;   // MakeIcon is running; the list must not change
+    bool m_writing = false;  // MakeIcon is running; the list must not change
     bool m_centred = false;
 };
 

@@ -16,7 +16,8 @@ constexpr int kSaveImageTag = 1;
 constexpr int kSaveMaskTag = 2;
 constexpr int kSaveImageMaskTag = 4;
 
-const QString kBitmapFilter = QStringLiteral("Bitmapファイル(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*");
+const QString kBitmapFilter =
+    QStringLiteral("Bitmapファイル(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*");
 const QString kPngFilter = QStringLiteral("PNGファイル(*.png)|*.png|すべてのファイル (*.*)|*.*");
 
 }  // namespace

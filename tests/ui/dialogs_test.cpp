@@ -50,7 +50,7 @@ const QString kOpenFilter = QStringLiteral(
 class DialogsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void filterStrings_data();
     void filterStrings();
     void saveDialogAddsDefaultExtension();
@@ -67,8 +67,7 @@ void DialogsTest::filterStrings_data() {
                                          QStringLiteral("すべてのファイル (*.*) (*)")};
     QTest::newRow("several patterns")
         << QStringLiteral("Images|*.bmp;*.png") << QStringList{"Images (*.bmp *.png)"};
-    QTest::newRow("text without pattern")
-        << QStringLiteral("A|*.a|B") << QStringList{"A (*.a)"};
+    QTest::newRow("text without pattern") << QStringLiteral("A|*.a|B") << QStringList{"A (*.a)"};
     QTest::newRow("empty") << QString() << QStringList{};
 }
 

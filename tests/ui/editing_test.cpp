@@ -53,7 +53,7 @@ bool inspectorReset(TMain_Form& form) {
 class EditingTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void addToEmptyList();
     void addToNonEmptyListSelectsLast_data();
     void addToNonEmptyListSelectsLast();
@@ -193,8 +193,8 @@ void EditingTest::deleteEntry() {
     if (selected < 0) {
         QVERIFY(inspectorReset(*form));
     } else {
-        const int width = 11 + static_cast<int>(letterNames("abcd").indexOf(
-                                   entryNames(*form)[selected]));
+        const int width =
+            11 + static_cast<int>(letterNames("abcd").indexOf(entryNames(*form)[selected]));
         QCOMPARE(form->Width_lbl->text(), QString::number(width));
     }
     VERIFY_ENABLING(*form, selected);
@@ -307,8 +307,7 @@ void EditingTest::dragStartsAfterFivePixels() {
     addFiles(*form, *dialogs, letterFiles(files, 3));
     QSignalSpy ended(form->DataList, &EntryListView::lineDragEnded);
     QWidget* viewport = form->DataList->viewport();
-    const QPoint start =
-        form->DataList->visualRect(form->DataList->model()->index(1, 0)).center();
+    const QPoint start = form->DataList->visualRect(form->DataList->model()->index(1, 0)).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
     QCOMPARE(form->DataList->itemIndex(), 1);  // the press selects and shows the line
     QCOMPARE(form->Width_lbl->text(), QStringLiteral("12"));
@@ -426,8 +425,7 @@ void EditingTest::dropOfLongPath() {
         QVERIFY(QDir().mkpath(folder));
     }
     const QString path = folder + QStringLiteral("/long.bmp");
-    QVERIFY(QDir(files.path({})).rename(files.writeBmp("long.bmp", patternBitmap(8, 8, 24)),
-                                        path));
+    QVERIFY(QDir(files.path({})).rename(files.writeBmp("long.bmp", patternBitmap(8, 8, 24)), path));
     dropFiles(*form, {path});
     QTRY_COMPARE(entryNames(*form), QStringList{"long.bmp"});
 }

@@ -56,7 +56,7 @@ Bitmap grey1BitMask(int32_t width, int32_t height) {
 class ExportTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void proposedNames_data();
     void proposedNames();
     void namesOfWindowEntries();
@@ -222,8 +222,7 @@ void ExportTest::stackedExportLoadsBack() {
             mask.setPixelValue(x, y, (x * 8 + y) % 256 * 0x010101u);  // grey levels
         }
     }
-    addFiles(*form, *dialogs,
-             {files.writeStackedBmp("s.bmp", patternBitmap(32, 32, bits), mask)});
+    addFiles(*form, *dialogs, {files.writeStackedBmp("s.bmp", patternBitmap(32, 32, bits), mask)});
     exportTo(*form, *dialogs, form->Save_ImageMask, files.path("stacked.bmp"));
     addFiles(*form, *dialogs, {files.path("stacked.bmp")});
     QCOMPARE(form->entries().count(), size_t{2});

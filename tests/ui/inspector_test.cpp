@@ -58,7 +58,7 @@ void clickLine(TMain_Form& form, int row) {
 class InspectorTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void bitmapEntry_data();
     void bitmapEntry();
     void pngEntry();

@@ -63,7 +63,7 @@ int askIconName(char* buffer, size_t capacity) {
 class ModuleTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void entryPointsAreExported();
     void windowRunsUntilClosed();
     void askIconNameConfirmed();

@@ -33,7 +33,7 @@ QPoint lineCentre(TMain_Form& form, int row) {
 class RealDragTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void dragFirstLineOntoThird();
 };
 

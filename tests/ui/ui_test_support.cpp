@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QImage>
 #include <QTest>
+#include <QUrl>
 
 #include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
@@ -174,17 +174,23 @@ QString enablingRuleBroken(TMain_Form& form, int shown) {
     const auto check = [](QWidget* control, bool expected) {
         // The control's own state: a control inside a disabled group reports disabled as well.
         const bool own = !control->testAttribute(Qt::WA_ForceDisabled);
-        return own == expected ? QString()
-                               : QStringLiteral("%1 should be %2")
-                                     .arg(control->objectName(),
-                                          expected ? QStringLiteral("enabled")
-                                                   : QStringLiteral("disabled"));
+        return own == expected
+                   ? QString()
+                   : QStringLiteral("%1 should be %2")
+                         .arg(control->objectName(),
+                              expected ? QStringLiteral("enabled") : QStringLiteral("disabled"));
     };
     const bool any = !form.entries().empty();
     std::vector<std::pair<QWidget*, bool>> rules{
-        {form.Create_Btn, any}, {form.Clear_Btn, any}, {form.Del_Btn, any},
-        {form.Add_Btn, true},   {form.Up_Btn, true},   {form.Down_Btn, true},
-        {form.Exit_Btn, true},  {form.GB03, shown >= 0}, {form.RB5, true},
+        {form.Create_Btn, any},
+        {form.Clear_Btn, any},
+        {form.Del_Btn, any},
+        {form.Add_Btn, true},
+        {form.Up_Btn, true},
+        {form.Down_Btn, true},
+        {form.Exit_Btn, true},
+        {form.GB03, shown >= 0},
+        {form.RB5, true},
         {form.CB1, shown >= 0 && form.RB1->isChecked()},
         {form.CCB1, shown >= 0 && form.RB2->isChecked()},
     };

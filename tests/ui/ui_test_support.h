@@ -24,7 +24,7 @@ namespace kestrova::test {
 /// Answers dialogs from queues and records what each dialog was shown with. An unanswered
 /// dialog is cancelled.
 class FakeDialogs : public DialogRunner {
-public:
+  public:
     bool execute(SaveDialog& dialog, QWidget* parent) override;
     bool execute(OpenDialog& dialog, QWidget* parent) override;
     bool execute(ColorDialog& dialog, QWidget* parent) override;
@@ -53,7 +53,7 @@ Bitmap patternBitmap(int32_t width, int32_t height, int bits);
 
 /// Source files in a temporary folder.
 class SourceFiles {
-public:
+  public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString writeBmp(const QString& name, const Bitmap& bitmap) const;
     /// A bitmap file holding `image` above `mask` (both W x W), as the loader reads a stacked
@@ -62,7 +62,7 @@ public:
     QString writePng(const QString& name, int width, int height) const;
     QString writeBytes(const QString& name, const QByteArray& bytes) const;
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
@@ -84,12 +84,10 @@ QString enablingRuleBroken(TMain_Form& form, int shown);
 }  // namespace kestrova::test
 
 /// Fails the running test when the enabling rules do not hold.
-#define VERIFY_ENABLING(form, shown)                                                  \
-    do {                                                                              \
+#define VERIFY_ENABLING(form, shown)                                                    \
+    do {                                                                                \
         const QString ruleBroken = kestrova::test::enablingRuleBroken((form), (shown)); \
-        QVERIFY2(ruleBroken.isEmpty(), qPrintable(ruleBroken));                        \
+        QVERIFY2(ruleBroken.isEmpty(), qPrintable(ruleBroken));                         \
     } while (false)
 
-namespace kestrova::test {
-
-}  // namespace kestrova::test
+namespace kestrova::test {}  // namespace kestrova::test

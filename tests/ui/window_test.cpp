@@ -40,7 +40,7 @@ std::vector<uint8_t> readAll(const QString& path) {
 class WindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void windowFrame();
     void controls_data();
     void controls();
@@ -170,10 +170,9 @@ void WindowTest::valueLabelsAndArrows() {
 void WindowTest::tabOrder() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
-    const QList<QWidget*> expected{form->DataList, form->Add_Btn,    form->Del_Btn,
-                                   form->Up_Btn,   form->Down_Btn,   form->RB1,
-                                   form->CB1,      form->RB2,        form->RB3,
-                                   form->RB4,      form->RB5,        form->Create_Btn,
+    const QList<QWidget*> expected{form->DataList,  form->Add_Btn,  form->Del_Btn, form->Up_Btn,
+                                   form->Down_Btn,  form->RB1,      form->CB1,     form->RB2,
+                                   form->RB3,       form->RB4,      form->RB5,     form->Create_Btn,
                                    form->Clear_Btn, form->Exit_Btn, form->CCB1};
     QWidget* widget = form->DataList;
     for (qsizetype i = 1; i < expected.size(); ++i) {
@@ -208,9 +207,10 @@ void WindowTest::popupMenuItems() {
     QVERIFY(form->D_32bit->actionGroup()->isExclusive());
     QCOMPARE(form->Timer1->interval(), 50);
     QVERIFY(!form->Timer1->isActive());
-    QCOMPARE(form->OD1.Filter,
-             QStringLiteral("Bitmapファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|Iconファイル"
-                            "(*.ico)|*.ico|Cursorファイル(*.cur)|*.cur|すべてのファイル (*.*)|*.*"));
+    QCOMPARE(
+        form->OD1.Filter,
+        QStringLiteral("Bitmapファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|Iconファイル"
+                       "(*.ico)|*.ico|Cursorファイル(*.cur)|*.cur|すべてのファイル (*.*)|*.*"));
     QCOMPARE(form->OD1.FilterIndex, 1);
     QCOMPARE(form->CD1.Color, kBlack);
 }
@@ -328,8 +328,8 @@ void WindowTest::listFrozenWhileIconIsWritten() {
         probed = true;
         QVERIFY(!form->isEnabled());
         QVERIFY(!form->DataList->isEnabled());
-        for (QPushButton* button : {form->Del_Btn, form->Clear_Btn, form->Up_Btn,
-                                    form->Add_Btn, form->Create_Btn}) {
+        for (QPushButton* button :
+             {form->Del_Btn, form->Clear_Btn, form->Up_Btn, form->Add_Btn, form->Create_Btn}) {
             QVERIFY(!button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);
         }
@@ -365,16 +365,16 @@ void WindowTest::exitClosesWithoutQuestion() {
 void WindowTest::errorBoxText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("japanese full stop") << QStringLiteral("作成できません。")
-                                        << QStringLiteral("作成できません。.");
+    QTest::newRow("japanese full stop")
+        << QStringLiteral("作成できません。") << QStringLiteral("作成できません。.");
     QTest::newRow("letter") << QStringLiteral("bad header") << QStringLiteral("bad header.");
     QTest::newRow("digit") << QStringLiteral("offset 12") << QStringLiteral("offset 12.");
     QTest::newRow("full stop") << QStringLiteral("done.") << QStringLiteral("done.");
     QTest::newRow("closing parenthesis") << QStringLiteral("(x)") << QStringLiteral("(x)");
     QTest::newRow("hyphen") << QStringLiteral("a -") << QStringLiteral("a -");
     QTest::newRow("slash") << QStringLiteral("a/") << QStringLiteral("a/.");
-    QTest::newRow("outside the BMP") << QStringLiteral("x\U0001F600")
-                                     << QStringLiteral("x\U0001F600.");
+    QTest::newRow("outside the BMP")
+        << QStringLiteral("x\U0001F600") << QStringLiteral("x\U0001F600.");
     QTest::newRow("empty") << QString() << QString();
 }
 
