@@ -53,13 +53,17 @@ void EntryList::remove(size_t index) {
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-TDataStruct& GetData(EntryList& list, size_t index) { return list.record(index); }
+TDataStruct& GetData(EntryList& list, size_t index) {
+    return list.record(index);
+}
 
 void AddData(EntryList& list, std::string name, TDataStruct&& record) {
     list.append(std::move(name), std::make_unique<TDataStruct>(std::move(record)));
 }
 
-void DeleteData(EntryList& list, size_t index) { list.remove(index); }
+void DeleteData(EntryList& list, size_t index) {
+    list.remove(index);
+}
 
 void ClearData(EntryList& list) {
     for (size_t i = list.count(); i > 0; --i) {

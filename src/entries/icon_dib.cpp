@@ -113,11 +113,11 @@ IconBmpFiles rebuildIconBitmap(std::span<const uint8_t> data, uint8_t widthByte)
              std::to_string(data.size()) + " バイト) より長いです");
     }
 
-    ByteReader reader(data);
-    InfoHeader header;
     if (data.size() < kInfoHeaderSize) {
         fail("画像データが情報ヘッダー (40 バイト) より短いです");
     }
+    ByteReader reader(data);
+    InfoHeader header;
     std::ranges::copy(reader.bytes(kInfoHeaderSize, "情報ヘッダー"), header.begin());
     const InfoFields info = readInfoFields(header);
 

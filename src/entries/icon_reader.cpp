@@ -131,7 +131,7 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
     const size_t directoryEntries = (file.size() - kIconHeaderSize) / kDirectoryEntrySize;
     if (count > directoryEntries) {
         failFile(path, "ディレクトリに " + std::to_string(count) +
-                           " 個の画像があるとされていますが、" + "ファイルには " +
+                           " 個の画像があるとされていますが、ファイルには " +
                            std::to_string(directoryEntries) + " 個分しかありません");
     }
 
@@ -152,7 +152,9 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
         }
         claimedBytes += directory.bytes;
         if (claimedBytes > file.size()) {
-            failFile(path, image + " までの画像データの合計がファイルの長さを越えています");
+            failFile(path, image +
+                               " までの画像データの合計がファイルの長さを越えています "
+                               "(データが重なり合っています)");
         }
         const std::span<const uint8_t> data = file.subspan(directory.offset, directory.bytes);
 

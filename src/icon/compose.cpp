@@ -30,7 +30,9 @@ constexpr uint32_t kWhite565 = 0xFFFF;
 // Marks a colour-cache slot not yet filled; real colours have their top byte 0.
 constexpr Colour kUnknownColour = 0xFFFFFFFF;
 
-size_t colourTableEntries(int bits) { return bits <= 8 ? size_t{1} << bits : 0; }
+size_t colourTableEntries(int bits) {
+    return bits <= 8 ? size_t{1} << bits : 0;
+}
 
 uint64_t rowsBytes(int32_t width, int32_t height, int bits) {
     return uint64_t{stride(width, bits)} * static_cast<uint64_t>(height);
@@ -40,14 +42,8 @@ int writtenBitCount(const TDataStruct& entry) {
     return entry.TransMode == tmAlpha ? 32 : entry.Bitmap.bitCount();
 }
 
-bool writesColourMasks(const Bitmap& image) { return image.bitCount() == 16 && image.is565(); }
-
-bool maskBit(std::span<const uint8_t> row, int32_t x) {
-    return (row[x >> 3] & (0x80u >> (x & 7))) != 0;
-}
-
-void setMaskBit(std::span<uint8_t> row, int32_t x) {
-    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+bool writesColourMasks(const Bitmap& image) {
+    return image.bitCount() == 16 && image.is565();
 }
 
 // The colour table as an icon stores it: exactly 2^bits entries, a short palette padded with
@@ -63,7 +59,7 @@ std::vector<Colour> writtenColourTable(const Bitmap& image) {
 // layouts: indexed pixels through their table, 16-bit values through a cache filled on first
 // use, 24- and 32-bit pixels straight from their bytes.
 class RowColours {
-public:
+  public:
     explicit RowColours(const Bitmap& image) : m_image(image) {
         const int bits = image.bitCount();
         if (bits <= 8) {
@@ -110,7 +106,7 @@ public:
         }
     }
 
-private:
+  private:
     template <int Bits>
     void readIndexed(std::span<const uint8_t> row, std::span<Colour> out) const {
         constexpr size_t kPerByte = 8 / Bits;
@@ -165,32 +161,53 @@ Colour keyColour(const TDataStruct& entry) {
 // Sets the bit of every pixel whose colour is `key` in `mask`, a 1-bit image of the bitmap's
 // size whose bits are all 0.
 void markKeyColour(const Bitmap& bitmap, Colour key, Bitmap& mask) {
+    const size_t width = static_cast<size_t>(bitmap.width());
     RowColours colours(bitmap);
-    std::vector<Colour> line(static_cast<size_t>(bitmap.width()));
+    std::vector<Colour> line(width);
     for (int32_t y = 0; y < bitmap.height(); ++y) {
         colours.read(y, line);
         const std::span<uint8_t> bits = mask.row(y);
-        for (int32_t x = 0; x < bitmap.width(); ++x) {
-            if (line[x] == key) {
-                setMaskBit(bits, x);
+        // Eight pixels to a byte, the leftmost in the top bit; the bits after the last pixel 0.
+        for (size_t first = 0; first < width; first += 8) {
+            const size_t end = std::min(width, first + 8);
+            uint32_t byte = 0;
+            for (size_t x = first; x < end; ++x) {
+                byte = byte << 1 | (line[x] == key ? 1u : 0u);
+            }
+            bits[first / 8] = static_cast<uint8_t>(byte << (8 - (end - first)));
+        }
+    }
+}
+
+// Calls clear(x) for every pixel of a row whose mask bit is set, passing over whole bytes of
+// clear bits at once: transparent pixels usually lie together.
+template <class Clear>
+void forEachMarked(std::span<const uint8_t> mask, int32_t width, Clear clear) {
+    for (int32_t first = 0; first < width; first += 8) {
+        const uint32_t byte = mask[first / 8];
+        if (byte == 0) {
+            continue;
+        }
+        const int32_t end = std::min(width, first + 8);
+        for (int32_t x = first; x < end; ++x) {
+            if ((byte & (0x80u >> (x - first))) != 0) {
+                clear(x);
             }
         }
     }
 }
 
 template <int Bits>
-void clearIndexedRow(std::span<uint8_t> row, std::span<const uint8_t> mask, int32_t width,
-                     uint32_t blackIndex) {
+void setIndexedRow(std::span<uint8_t> row, std::span<const uint8_t> mask, int32_t width,
+                   uint32_t index) {
     constexpr int32_t kPerByte = 8 / Bits;
     constexpr uint32_t kValueMask = (1u << Bits) - 1;
-    for (int32_t x = 0; x < width; ++x) {
-        if (maskBit(mask, x)) {
-            const int shift = 8 - Bits * (x % kPerByte + 1);
-            uint8_t& byte = row[x / kPerByte];
-            byte = static_cast<uint8_t>((byte & ~(kValueMask << shift)) |
-                                        ((blackIndex & kValueMask) << shift));
-        }
-    }
+    forEachMarked(mask, width, [&](int32_t x) {
+        const int shift = 8 - Bits * (x % kPerByte + 1);
+        uint8_t& byte = row[x / kPerByte];
+        byte =
+            static_cast<uint8_t>((byte & ~(kValueMask << shift)) | ((index & kValueMask) << shift));
+    });
 }
 
 // Gives every pixel under a set mask bit the value that adds nothing to the screen behind the
@@ -205,36 +222,32 @@ void clearTransparentPixels(Bitmap& image, const Bitmap& mask) {
     if (image.bitCount() <= 8) {
         blackIndex = nearestPaletteIndex(writtenColourTable(image), kBlack);
     }
-    const uint32_t white = image.is565() ? kWhite565 : kWhite555;
+    const uint32_t keep = ~(image.is565() ? kWhite565 : kWhite555);
     for (int32_t y = 0; y < image.height(); ++y) {
         const std::span<uint8_t> row = image.row(y);
         const std::span<const uint8_t> bits = mask.row(y);
         switch (image.bitCount()) {
             case 1:
-                clearIndexedRow<1>(row, bits, width, blackIndex);
+                setIndexedRow<1>(row, bits, width, blackIndex);
                 break;
             case 4:
-                clearIndexedRow<4>(row, bits, width, blackIndex);
+                setIndexedRow<4>(row, bits, width, blackIndex);
                 break;
             case 8:
-                clearIndexedRow<8>(row, bits, width, blackIndex);
+                setIndexedRow<8>(row, bits, width, blackIndex);
                 break;
             case 16:
-                for (int32_t x = 0; x < width; ++x) {
-                    if (maskBit(bits, x)) {
-                        row[2 * x] = static_cast<uint8_t>(row[2 * x] & ~white);
-                        row[2 * x + 1] = static_cast<uint8_t>(row[2 * x + 1] & ~(white >> 8));
-                    }
-                }
+                forEachMarked(bits, width, [&](int32_t x) {
+                    row[2 * x] = static_cast<uint8_t>(row[2 * x] & keep);
+                    row[2 * x + 1] = static_cast<uint8_t>(row[2 * x + 1] & (keep >> 8));
+                });
                 break;
             default: {
                 // 24 and 32 bits: blue, green and red are the first three bytes of a pixel.
-                const size_t size = static_cast<size_t>(image.bitCount() / 8);
-                for (int32_t x = 0; x < width; ++x) {
-                    if (maskBit(bits, x)) {
-                        std::memset(&row[x * size], 0, 3);
-                    }
-                }
+                const int32_t size = image.bitCount() / 8;
+                forEachMarked(bits, width, [&](int32_t x) {
+                    std::memset(&row[static_cast<size_t>(x * size)], 0, 3);
+                });
                 break;
             }
         }
@@ -252,7 +265,7 @@ void fitMask(const Bitmap& mask, Bitmap& fitted) {
     for (int32_t y = 0; y < rows; ++y) {
         const std::span<const uint8_t> from = mask.row(y);
         const std::span<uint8_t> to = fitted.row(y);
-        std::memcpy(to.data(), from.data(), wholeBytes);
+        std::copy_n(from.begin(), wholeBytes, to.begin());
         if (rest != 0) {
             to[wholeBytes] = static_cast<uint8_t>(from[wholeBytes] & (0xFF00u >> rest));
         }
@@ -317,6 +330,14 @@ void appendImageHeader(ByteWriter& writer, const Bitmap& image) {
     }
 }
 
+// A 1-bit mask is used as it stands: its set bits are the transparent pixels, as in the masks of
+// icon files, whose table is {black, white}. Only a table that puts white at 0 and something else
+// at 1 (a stacked bitmap file may have {white, black}) would then turn white opaque and black
+// transparent; such a mask is reduced by colour like masks of other depths, white becoming 1.
+bool hasInvertedTable(const Bitmap& mask) {
+    return mask.colourOfValue(0) == kWhite && mask.colourOfValue(1) != kWhite;
+}
+
 Bitmap blackAndWhiteMask(int32_t width, int32_t height) {
     Bitmap mask(width, height, 1);
     mask.setPalette({kBlack, kWhite});
@@ -371,6 +392,8 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
     } else if (mode == tmMask && !entry.Mask.empty()) {
         if (entry.Mask.bitCount() != 1) {
             entry.Mask = maskToOneBit(entry.Mask);
+        } else if (hasInvertedTable(entry.Mask)) {
+            entry.Mask = reduceToMask(entry.Mask, kWhite);
         }
         if (entry.Mask.width() == width && entry.Mask.height() == height) {
             andMask = &entry.Mask;

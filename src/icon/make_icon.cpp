@@ -24,7 +24,7 @@ constexpr const char* kTooManyImages = "アイコンに入れられる画像は 
 constexpr const char* kFileTooLarge = "アイコンファイルが 4 GB を超えます";
 
 struct DirectoryEntry {
-    uint8_t width = 0;   // low 8 bits: 256 gives 0; 0 and 0 mark PNG data
+    uint8_t width = 0;  // low 8 bits: 256 gives 0; 0 and 0 mark PNG data
     uint8_t height = 0;
     uint8_t colourCount = 0;
     uint16_t bitCount = 0;
@@ -34,7 +34,7 @@ struct DirectoryEntry {
 DirectoryEntry pngDirectoryEntry(const TDataStruct& entry) {
     DirectoryEntry d;
     // Fewer than 8 bits declare a palette of 2^bits colours, kept to 8 bits.
-    d.colourCount = entry.ColorBits < 8 ? static_cast<uint8_t>(1u << entry.ColorBits) : 0;
+    d.colourCount = entry.ColorBits < 8 ? static_cast<uint8_t>(1u << entry.ColorBits) : uint8_t{0};
     d.bitCount = entry.ColorBits;
     if (entry.PngData.size() > kMaxFileSize) {
         throw ImageFormatError(kFileTooLarge);
@@ -48,7 +48,7 @@ DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
     DirectoryEntry d;
     d.width = static_cast<uint8_t>(entry.Bitmap.width());
     d.height = static_cast<uint8_t>(entry.Bitmap.height());
-    d.colourCount = size.bitCount == 1 ? 2 : size.bitCount == 4 ? 16 : 0;
+    d.colourCount = static_cast<uint8_t>(size.bitCount == 1 ? 2 : size.bitCount == 4 ? 16 : 0);
     d.bitCount = static_cast<uint16_t>(size.bitCount);
     d.bytes = size.bytes;
     return d;
@@ -71,13 +71,13 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
     uint64_t offset = kIconHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
-        const DirectoryEntry d = entry.DataType == kPngEntry ? pngDirectoryEntry(entry)
-                                                             : bitmapDirectoryEntry(entry);
+        const DirectoryEntry d =
+            entry.DataType == kPngEntry ? pngDirectoryEntry(entry) : bitmapDirectoryEntry(entry);
         writer.u8(d.width);
         writer.u8(d.height);
         writer.u8(d.colourCount);
-        writer.u8(0);      // reserved
-        writer.u16le(1);   // planes
+        writer.u8(0);     // reserved
+        writer.u16le(1);  // planes
         writer.u16le(d.bitCount);
         writer.u32le(d.bytes);
         writer.u32le(static_cast<uint32_t>(offset));

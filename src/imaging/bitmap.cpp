@@ -41,6 +41,26 @@ uint8_t expandChannel(uint32_t value, uint32_t mask) {
     return static_cast<uint8_t>(out >> (filled - 8));
 }
 
+// Where pixel x lies in its row: its first byte, and below 8 bits the shift of its bits within
+// that byte (the leftmost pixel of a byte occupies its most significant bits).
+struct PixelSlot {
+    size_t offset;
+    int shift;
+};
+
+PixelSlot slotOf(int32_t x, int32_t width, int bits) {
+    if (x < 0 || x >= width) {
+        throw std::out_of_range("column " + std::to_string(x) + " outside a bitmap of width " +
+                                std::to_string(width));
+    }
+    const auto ux = static_cast<size_t>(x);
+    if (bits < 8) {
+        const size_t perByte = 8 / static_cast<size_t>(bits);
+        return {ux / perByte, 8 - bits * static_cast<int>(ux % perByte + 1)};
+    }
+    return {ux * static_cast<size_t>(bits) / 8, 0};
+}
+
 }  // namespace
 
 size_t stride(int64_t width, int bits) {
@@ -113,43 +133,28 @@ std::span<uint8_t> Bitmap::row(int32_t y) {
 
 uint32_t Bitmap::pixelValue(int32_t x, int32_t y) const {
     const auto r = row(y);
-    if (x < 0 || x >= m_width) {
-        throw std::out_of_range("column " + std::to_string(x) + " outside a bitmap of width " +
-                                std::to_string(m_width));
-    }
-    const auto ux = static_cast<size_t>(x);
+    const PixelSlot slot = slotOf(x, m_width, m_bits);
     if (m_bits < 8) {
-        // The leftmost pixel of a byte occupies its most significant bits.
-        const size_t perByte = 8 / static_cast<size_t>(m_bits);
-        const auto shift = 8 - m_bits * static_cast<int>(ux % perByte + 1);
-        return (r[ux / perByte] >> shift) & ((1u << m_bits) - 1);
+        return (r[slot.offset] >> slot.shift) & ((1u << m_bits) - 1);
     }
-    const size_t bytes = static_cast<size_t>(m_bits) / 8;
     uint32_t value = 0;
-    for (size_t i = 0; i < bytes; ++i) {
-        value |= uint32_t{r[ux * bytes + i]} << (8 * i);
+    for (size_t i = 0; i < static_cast<size_t>(m_bits) / 8; ++i) {
+        value |= uint32_t{r[slot.offset + i]} << (8 * i);
     }
     return value;
 }
 
 void Bitmap::setPixelValue(int32_t x, int32_t y, uint32_t value) {
     const auto r = row(y);
-    if (x < 0 || x >= m_width) {
-        throw std::out_of_range("column " + std::to_string(x) + " outside a bitmap of width " +
-                                std::to_string(m_width));
-    }
-    const auto ux = static_cast<size_t>(x);
+    const PixelSlot slot = slotOf(x, m_width, m_bits);
     if (m_bits < 8) {
-        const size_t perByte = 8 / static_cast<size_t>(m_bits);
-        const auto shift = 8 - m_bits * static_cast<int>(ux % perByte + 1);
-        const auto mask = static_cast<uint32_t>((1u << m_bits) - 1) << shift;
-        uint8_t& byte = r[ux / perByte];
-        byte = static_cast<uint8_t>((byte & ~mask) | ((value << shift) & mask));
+        const auto mask = static_cast<uint32_t>((1u << m_bits) - 1) << slot.shift;
+        uint8_t& byte = r[slot.offset];
+        byte = static_cast<uint8_t>((byte & ~mask) | ((value << slot.shift) & mask));
         return;
     }
-    const size_t bytes = static_cast<size_t>(m_bits) / 8;
-    for (size_t i = 0; i < bytes; ++i) {
-        r[ux * bytes + i] = static_cast<uint8_t>(value >> (8 * i));
+    for (size_t i = 0; i < static_cast<size_t>(m_bits) / 8; ++i) {
+        r[slot.offset + i] = static_cast<uint8_t>(value >> (8 * i));
     }
 }
 

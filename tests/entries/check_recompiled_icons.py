@@ -6,27 +6,41 @@ AND mask) must also look the same to Pillow as in the original file.
 Usage: check_recompiled_icons.py RECOMPILE_TOOL FIXTURE_DIR WORK_DIR
 """
 
+import io
 import pathlib
 import shutil
 import struct
 import subprocess
 import sys
+import warnings
 
-from PIL import Image
+from PIL import IcoImagePlugin
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
-def stored_unchanged(path):
-    """For each image of an icon file: whether Kestrova keeps its pixels and mask as they are."""
-    data = path.read_bytes()
+def directory(data):
+    """Offset of each image in directory order, and whether Kestrova keeps it unchanged."""
     (count,) = struct.unpack_from("<H", data, 4)
-    kept = []
+    images = []
     for i in range(count):
         size, offset = struct.unpack_from("<II", data, 6 + 16 * i + 8)
         image = data[offset:offset + size]
-        kept.append(image.startswith(PNG_SIGNATURE) or struct.unpack_from("<H", image, 14)[0] <= 8)
-    return kept
+        unchanged = image.startswith(PNG_SIGNATURE) or struct.unpack_from("<H", image, 14)[0] <= 8
+        images.append((offset, unchanged))
+    return images
+
+
+def frames(data):
+    """Pillow's decoding of every image, in directory order. Cursor files are read as icons:
+    Pillow's icon reader accepts only the icon type, and the two differ in nothing else here."""
+    data = data[:2] + b"\x01\x00" + data[4:]
+    icon = IcoImagePlugin.IcoFile(io.BytesIO(data))
+    by_offset = {entry["offset"]: index for index, entry in enumerate(icon.entry)}
+    with warnings.catch_warnings():
+        # Kestrova's writer gives PNG images the size bytes 0, which Pillow reads as 256.
+        warnings.filterwarnings("ignore", "Image was not the expected size")
+        return [icon.frame(by_offset[offset]).convert("RGBA") for offset, _ in directory(data)]
 
 
 def run(*args):
@@ -39,23 +53,22 @@ def run(*args):
 def check(tool, source, work):
     target = work / (source.stem + ".ico")
     run(tool, source, target)
-    kept = stored_unchanged(source)
+    original = source.read_bytes()
+    images = directory(original)
 
     listed = run("icotool", "-l", target).splitlines()
-    assert len(listed) == len(kept), f"icotool lists {len(listed)} images, expected {len(kept)}"
+    assert len(listed) == len(images), f"icotool lists {len(listed)} images, not {len(images)}"
     extracted = work / (source.stem + "_x")
     extracted.mkdir()
     run("icotool", "-x", "-o", extracted, target)
-    assert len(list(extracted.iterdir())) == len(kept), "icotool did not extract every image"
+    assert len(list(extracted.iterdir())) == len(images), "icotool did not extract every image"
 
-    with Image.open(source) as original, Image.open(target) as recompiled:
-        assert len(recompiled.ico.entry) == len(kept)
-        for index, unchanged in enumerate(kept):
-            frame = recompiled.ico.frame(index).convert("RGBA")
-            if unchanged:
-                expected = original.ico.frame(index).convert("RGBA")
-                assert frame.size == expected.size, f"image {index + 1}: size {frame.size}"
-                assert frame.tobytes() == expected.tobytes(), f"image {index + 1} differs"
+    recompiled = frames(target.read_bytes())
+    for number, (before, after, (_, unchanged)) in enumerate(
+            zip(frames(original), recompiled, images), start=1):
+        if unchanged:
+            assert after.size == before.size, f"image {number}: size {after.size}"
+            assert after.tobytes() == before.tobytes(), f"image {number} differs"
 
 
 def main():

@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(IconReader, BitmapDepth,
                                          DepthCase{8, 0, 48, tmMask}, DepthCase{16, 0, 24, tmMask},
                                          DepthCase{16, 3, 20, tmMask},
                                          DepthCase{24, 0, 40, tmAlpha},
-                                         DepthCase{32, 0, 16, tmAlpha}));
+                                         DepthCase{32, 0, 16, tmAlpha}),
+                         [](const testing::TestParamInfo<DepthCase>& depth) {
+                             return "bits" + std::to_string(depth.param.bits) +
+                                    (depth.param.compression == 3 ? "_bitfields" : "");
+                         });
 
 // The mask is the last n bytes of the image data, n = stride(W, 1) x W with W from the
 // directory's width byte, whatever lies between the XOR rows and the mask.
@@ -126,7 +130,8 @@ TEST(IconReader, ReadsOptionalHeaderFieldsAlike) {
         c.variant.palette = c.canonical.palette;
         c.variant.complete();
         Loaded loaded;
-        read(IconBuilder().addDib(c.variant, 0x10).build(), loaded);
+        read(IconBuilder().addDib(c.variant, static_cast<uint8_t>(c.variant.width)).build(),
+             loaded);
         ASSERT_EQ(loaded.list.count(), 1u);
         expectBitmapImage(GetData(loaded.list, 0), c.canonical);
     }

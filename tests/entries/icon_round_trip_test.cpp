@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "../icon/icon_bytes.h"
 #include "entries/icon_reader.h"
 #include "icon/make_icon.h"
 #include "icon_builder.h"
@@ -13,19 +14,6 @@
 
 namespace kestrova {
 namespace {
-
-uint32_t u32At(std::span<const uint8_t> bytes, size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
-}
-
-// Colour-table entries are stored blue, green, red, 0.
-std::vector<Colour> storedTable(std::span<const uint8_t> table) {
-    std::vector<Colour> colours;
-    for (size_t at = 0; at + 4 <= table.size(); at += 4) {
-        colours.push_back(rgb(table[at + 2], table[at + 1], table[at]));
-    }
-    return colours;
-}
 
 TDataStruct bitmapEntry(int32_t side, int bits, std::optional<ColourMasks> masks = {},
                         int16_t mode = tmMask) {
@@ -95,23 +83,15 @@ TEST(IconRoundTrip, WrittenIconsReadBackIntoTheirEntries) {
             continue;
         }
         // What the writer stored: header, colour masks or table, XOR rows, AND rows.
-        const std::span<const uint8_t> data =
-            std::span(icon).subspan(u32At(icon, 6 + 16 * i + 12), u32At(icon, 6 + 16 * i + 8));
-        const int bits = data[14];
-        const size_t side = written.Bitmap.width();
-        const size_t tableBytes = (u32At(data, 16) == 3 ? 12 : 0) + 4 * u32At(data, 32);
-        const size_t xorBytes = (side * bits + 31) / 32 * 4 * side;
-        const auto xorRows = data.subspan(40 + tableBytes, xorBytes);
-        const auto andRows = data.last(static_cast<size_t>(written.MaskSize));
-        EXPECT_EQ(read.Bitmap.bitCount(), bits);
-        EXPECT_EQ(read.Bitmap.palette(), storedTable(data.subspan(40, 4 * u32At(data, 32))));
-        EXPECT_TRUE(std::ranges::equal(read.Bitmap.pixels(), xorRows));
-        EXPECT_TRUE(std::ranges::equal(read.Mask.pixels(), andRows));
+        const test::ImageBlock stored = test::parseImageBlock(std::span(icon).subspan(
+            test::u32At(icon, 6 + 16 * i + 12), test::u32At(icon, 6 + 16 * i + 8)));
+        EXPECT_EQ(read.Bitmap, stored.xorImage);
+        EXPECT_EQ(read.Mask, stored.andMask);
         EXPECT_EQ(read.MaskSize, written.MaskSize);
         if (written.TransMode == tmMask) {
             // Stored unchanged: the very bitmap and mask come back.
             EXPECT_EQ(read.Bitmap, written.Bitmap);
-            EXPECT_TRUE(std::ranges::equal(read.Mask.pixels(), written.Mask.pixels()));
+            EXPECT_EQ(read.Mask, written.Mask);
         }
     }
 

@@ -37,7 +37,7 @@ Bitmap patterned(int32_t width, int32_t height, int bits,
     if (bits <= 8) {
         std::vector<Colour> table(size_t{1} << bits);
         for (size_t i = 0; i < table.size(); ++i) {
-            table[i] = static_cast<Colour>(i * 0x010203);
+            table[i] = static_cast<Colour>(i * 0x010203) & 0xFFFFFF;
         }
         bitmap.setPalette(table);
     }
@@ -76,10 +76,12 @@ std::vector<uint8_t> bmpWithMasks(int32_t width, int32_t height, int bits, Colou
     return out;
 }
 
-std::string quoted(const fs::path& path) { return "\"" + utf8FromPath(path) + "\""; }
+std::string quoted(const fs::path& path) {
+    return "\"" + utf8FromPath(path) + "\"";
+}
 
 class LoadImagesTest : public ::testing::Test {
-protected:
+  protected:
     fs::path writeBmp(const std::string& name, const Bitmap& bitmap) {
         return m_folder.write(name, serialiseBmp(bitmap));
     }
@@ -167,18 +169,18 @@ TEST_F(LoadImagesTest, FieldsOneAndTwo) {
         {",", tmCorner, 0, kTeal},
         {",7", 7, 0, kTeal},
         {",x3", 3, 0, kTeal},
-        {",65538", 2, 0, kTeal},        // the low 16 bits
-        {",32768", -32768, 0, kTeal},   // low 16 bits that read as negative
+        {",65538", 2, 0, kTeal},       // the low 16 bits
+        {",32768", -32768, 0, kTeal},  // low 16 bits that read as negative
         {",0,2", tmCorner, 2, kTeal},
         {",0,-1", tmCorner, -1, kTeal},
         {",0,70000", tmCorner, 4464, kTeal},
         {",0,junk", tmCorner, 0, kTeal},
-        {",,3", tmCorner, 3, kTeal},    // an empty field 1 keeps tmCorner
+        {",,3", tmCorner, 3, kTeal},  // an empty field 1 keeps tmCorner
         {",1,-5", tmColor, 0, 0xFFFFFFFB},
         {",1,$FF", tmColor, 0, 0x0000FF},
         {",1,junk", tmColor, 0, kTeal},
         {",1", tmColor, 0, kTeal},
-        {",2,5", tmMask, 0, kTeal},     // field 2 means nothing in modes 2 to 4
+        {",2,5", tmMask, 0, kTeal},  // field 2 means nothing in modes 2 to 4
         {",3,$FF", tmAlpha, 0, kTeal},
         {",4,1", tmOriginal, 0, kTeal},
     };
@@ -263,8 +265,7 @@ TEST_F(LoadImagesTest, TheFirstErrorEndsLoadingAndKeepsEarlierEntries) {
             ADD_FAILURE() << "no error";
         } catch (const ImageFormatError& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find("\"" + utf8FromPath(bad) + "\""), std::string::npos)
-                << message;
+            EXPECT_NE(message.find("\"" + utf8FromPath(bad) + "\""), std::string::npos) << message;
             EXPECT_NE(message.find("読み込めません"), std::string::npos) << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }

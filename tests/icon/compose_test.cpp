@@ -28,8 +28,8 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"1", 1, {}},  {"4", 4, {}},  {"8", 8, {}},  {"5-5-5", 16, {}},
-    {"5-6-5", 16, kMasks565},     {"24", 24, {}}, {"32", 32, {}},
+    {"1", 1, {}},   {"4", 4, {}},   {"8", 8, {}}, {"5-5-5", 16, {}}, {"5-6-5", 16, kMasks565},
+    {"24", 24, {}}, {"32", 32, {}},
 };
 
 // The 5 x 3 test picture by colour, rows from the top. Its top-left pixel is green; red is the
@@ -57,8 +57,7 @@ uint32_t storedValue(const Layout& layout, Colour colour, int32_t x) {
         default: {
             const uint32_t value = b | g << 8 | r << 16;
             // The 4th byte of a 32-bit pixel is no part of its colour and must survive.
-            return layout.bits == 32 ? value | (0x10u * static_cast<uint32_t>(x + 1)) << 24
-                                     : value;
+            return layout.bits == 32 ? value | (0x10u * static_cast<uint32_t>(x + 1)) << 24 : value;
         }
     }
 }
@@ -195,9 +194,11 @@ TEST(ComposeEntryImage, EveryModeAtEveryDepth) {
                         EXPECT_EQ(b.xorImage.pixelValue(x, y) >> 24,
                                   greenOf(mask.pixelColour(x, y)));
                     } else {
+                        // tmMask writes the bitmap's pixels as they are.
                         const uint32_t value = source.pixelValue(x, y);
+                        const bool cleared = transparent && mode != tmMask;
                         EXPECT_EQ(b.xorImage.pixelValue(x, y),
-                                  transparent ? clearedValue(layout, value) : value);
+                                  cleared ? clearedValue(layout, value) : value);
                     }
                 }
             }
@@ -218,12 +219,12 @@ TEST(ComposeEntryImage, SmallTwentyFourBitCornerImageByteForByte) {
     std::vector<uint8_t> out;
     ComposeEntryImage(entry, work, out, {});
     const std::vector<uint8_t> expected = {
-        0x28, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0,  // size, width, 2 x height, bits
-        0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,     // compression, image size
-        0, 0, 0, 0, 0, 0, 0, 0,                              // colours used, important
-        0, 0, 0, 0, 0xFF, 0, 0, 0,                           // XOR bottom row
-        0, 0, 0, 0, 0, 0xFF, 0, 0,                           // XOR top row
-        0x80, 0, 0, 0, 0x80, 0, 0, 0,                        // AND rows, bottom first
+        0x28, 0, 0, 0, 2,    0,    0, 0, 4, 0, 0, 0, 1, 0, 24, 0,  // size, width, 2 x height, bits
+        0,    0, 0, 0, 16,   0,    0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  // compression, image size
+        0,    0, 0, 0, 0,    0,    0, 0,                           // colours used, important
+        0,    0, 0, 0, 0xFF, 0,    0, 0,                           // XOR bottom row
+        0,    0, 0, 0, 0,    0xFF, 0, 0,                           // XOR top row
+        0x80, 0, 0, 0, 0x80, 0,    0, 0,                           // AND rows, bottom first
     };
     EXPECT_EQ(out, expected);
     EXPECT_EQ(entry.MaskSize, 8);
@@ -388,26 +389,46 @@ TEST(ComposeEntryImage, MaskModeFitsMasksOfAnySize) {
             EXPECT_EQ(b.andMask.row(y)[2] | b.andMask.row(y)[3], 0);
         }
         if (c.maskWidth == 10) {
-            EXPECT_TRUE(std::equal(mask.pixels().begin(), mask.pixels().end(),
-                                   b.andMask.pixels().begin()));
+            EXPECT_TRUE(
+                std::equal(mask.pixels().begin(), mask.pixels().end(), b.andMask.pixels().begin()));
         }
     }
 }
 
-TEST(ComposeEntryImage, MaskModeMakesTheEntryMaskOneBit) {
-    // A 24-bit mask: exactly white pixels become transparent. The entry keeps the 1-bit mask.
-    TDataStruct entry;
-    entry.Bitmap = Bitmap(3, 1, 24);
-    entry.Mask = Bitmap(3, 1, 24);
-    entry.Mask.setPixelValue(0, 0, 0xFFFFFF);
-    entry.Mask.setPixelValue(1, 0, 0x000000);
-    entry.Mask.setPixelValue(2, 0, 0xFFFFFF);
-    entry.TransMode = tmMask;
-    const ImageBlock b = compose(entry).block;
-    EXPECT_EQ(entry.Mask.bitCount(), 1);
-    EXPECT_EQ(b.andMask.pixelValue(0, 0), 1u);
-    EXPECT_EQ(b.andMask.pixelValue(1, 0), 0u);
-    EXPECT_EQ(b.andMask.pixelValue(2, 0), 1u);
+TEST(ComposeEntryImage, MaskModeMakesTheEntryMaskOneBitWithWhiteTransparent) {
+    // Pixels 0 and 2 of each mask are white. A 1-bit mask stands as it is unless its table puts
+    // white at 0; other depths count exactly white as transparent. The entry keeps the result.
+    const uint32_t white24 = 0xFFFFFF, nearWhite24 = 0xFEFFFF;
+    const struct {
+        const char* name;
+        int bits;
+        std::vector<Colour> table;
+        std::vector<uint32_t> values;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"24-bit", 24, {}, {white24, 0, white24, nearWhite24}, {1, 0, 1, 0}},
+        {"1-bit black, white", 1, {kBlack, kWhite}, {1, 0, 1, 0}, {1, 0, 1, 0}},
+        {"1-bit black, light grey", 1, {kBlack, 0xEEEEEE}, {1, 0, 1, 0}, {1, 0, 1, 0}},
+        {"1-bit white, black", 1, {kWhite, kBlack}, {0, 1, 0, 1}, {1, 0, 1, 0}},
+        {"8-bit", 8, {kBlack, kWhite, 0xFEFEFE}, {1, 0, 1, 2}, {1, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(4, 1, 24);
+        entry.Mask = Bitmap(4, 1, c.bits);
+        entry.Mask.setPalette(c.table);
+        for (int32_t x = 0; x < 4; ++x) {
+            entry.Mask.setPixelValue(x, 0, c.values[x]);
+        }
+        entry.TransMode = tmMask;
+        const ImageBlock b = compose(entry).block;
+        EXPECT_EQ(entry.Mask.bitCount(), 1);
+        for (int32_t x = 0; x < 4; ++x) {
+            EXPECT_EQ(b.andMask.pixelValue(x, 0), c.expected[x]) << x;
+            EXPECT_EQ(entry.Mask.pixelValue(x, 0), c.expected[x]) << x;
+        }
+    }
 }
 
 TEST(ComposeEntryImage, AlphaModeReadsBlackOutsideTheMask) {
@@ -478,7 +499,7 @@ TEST(MeasureEntryImage, MaskSizeAndLength) {
     const struct {
         int32_t width, height;
         int64_t maskSize;
-    } cases[] = {{16, 16, 64},     {40, 40, 320},     {48, 48, 384},
+    } cases[] = {{16, 16, 64},     {40, 40, 320},    {48, 48, 384},
                  {128, 128, 2048}, {256, 256, 8192}, {32, 16, 64}};
     for (const auto& c : cases) {
         TDataStruct entry;
@@ -491,7 +512,8 @@ TEST(MeasureEntryImage, MaskSizeAndLength) {
 }
 
 TEST(ComposeEntryImage, EmptyBitmapsComposeWithoutPixels) {
-    for (const int16_t mode : {tmCorner, tmColor, tmAlpha, tmOriginal, int16_t{9}}) {
+    const int16_t modes[] = {tmCorner, tmColor, tmAlpha, tmOriginal, 9};
+    for (const int16_t mode : modes) {
         for (const int32_t width : {0, 3}) {
             SCOPED_TRACE("mode " + std::to_string(mode) + ", width " + std::to_string(width));
             TDataStruct entry;

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -76,12 +77,12 @@ inline ImageBlock parseImageBlock(std::span<const uint8_t> bytes) {
     b.xorImage = Bitmap(b.width, height, b.bitCount, masks);
     b.xorImage.setPalette(b.table);
     const auto xorRows = b.xorImage.pixels();
-    std::memcpy(xorRows.data(), bytes.data() + at, xorRows.size());
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), xorRows.size(), xorRows.begin());
     at += xorRows.size();
     b.andMask = Bitmap(b.width, height, 1);
     b.andMask.setPalette({kBlack, kWhite});
     const auto andRows = b.andMask.pixels();
-    std::memcpy(andRows.data(), bytes.data() + at, andRows.size());
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), andRows.size(), andRows.begin());
     b.length = at + andRows.size();
     return b;
 }

@@ -62,12 +62,13 @@ TEST(BuildIcon, DirectoryOfBitmapEntries) {
         uint32_t bytes;
     } cases[] = {
         {"16x16 4-bit tmCorner", bitmapEntry(16, 16, 4), {16, 16, 16, 0, 1, 0, 4, 0}, 296},
-        {"32x32 24-bit tmAlpha", bitmapEntry(32, 32, 24, tmAlpha), {32, 32, 0, 0, 1, 0, 32, 0},
+        {"32x32 24-bit tmAlpha",
+         bitmapEntry(32, 32, 24, tmAlpha),
+         {32, 32, 0, 0, 1, 0, 32, 0},
          4264},
         {"1-bit", bitmapEntry(8, 8, 1), {8, 8, 2, 0, 1, 0, 1, 0}, 40 + 8 + 32 + 32},
         {"8-bit", bitmapEntry(4, 4, 8), {4, 4, 0, 0, 1, 0, 8, 0}, 40 + 1024 + 16 + 16},
-        {"256x256", bitmapEntry(256, 256, 32), {0, 0, 0, 0, 1, 0, 32, 0},
-         40 + 262144 + 8192},
+        {"256x256", bitmapEntry(256, 256, 32), {0, 0, 0, 0, 1, 0, 32, 0}, 40 + 262144 + 8192},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,8 +151,17 @@ TEST(BuildIcon, LeavesTheLastingEntryChanges) {
     EXPECT_EQ(GetData(list, 3).MaskSize, 0);
 }
 
+TEST(BuildIcon, RefusesMoreImagesThanTheHeaderCounts) {
+    // The count is a 16-bit field: a longer list would give a file whose directory lies.
+    EntryList list;
+    for (int i = 0; i < 65536; ++i) {
+        AddData(list, "p", pngEntry({}, 32));
+    }
+    EXPECT_THROW(buildIcon(list), ImageFormatError);
+}
+
 class MakeIconTest : public ::testing::Test {
-protected:
+  protected:
     test::TempFolder m_folder;
     const fs::path& m_dir = m_folder.path();
 };
@@ -192,7 +202,8 @@ TEST_F(MakeIconTest, AnErrorWritesNoFile) {
         const fs::path absent = m_dir / "absent.ico";
         const fs::path existing = m_dir / "existing.ico";
         const std::string old = "old content";
-        m_folder.write("existing.ico", std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
+        m_folder.write("existing.ico",
+                       std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
         for (const fs::path& path : {absent, existing}) {
             try {
                 MakeIcon(list, path);

@@ -6,31 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "test_bitmaps.h"
+
 namespace kestrova {
 namespace {
-
-// A bitmap with the given pixel values, rows listed top row first.
-Bitmap bitmapOf(int bits, const std::vector<std::vector<uint32_t>>& rows,
-                std::optional<ColourMasks> masks = {}, std::vector<Colour> palette = {}) {
-    Bitmap b(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), bits, masks);
-    b.setPalette(std::move(palette));
-    for (size_t y = 0; y < rows.size(); ++y) {
-        for (size_t x = 0; x < rows[y].size(); ++x) {
-            b.setPixelValue(static_cast<int32_t>(x), static_cast<int32_t>(y), rows[y][x]);
-        }
-    }
-    return b;
-}
-
-std::vector<std::vector<uint32_t>> valuesOf(const Bitmap& b) {
-    std::vector<std::vector<uint32_t>> rows(b.height());
-    for (int32_t y = 0; y < b.height(); ++y) {
-        for (int32_t x = 0; x < b.width(); ++x) {
-            rows[y].push_back(b.pixelValue(x, y));
-        }
-    }
-    return rows;
-}
 
 const std::vector<Colour> kBlackRedWhite{kBlack, 0x0000FF, kWhite};
 
@@ -61,18 +40,17 @@ TEST(BitmapOps, ReduceToMaskResolvesTheKey) {
         reduceToMask(bitmapOf(24, {{0xC0C0C0, 0xC0C0C1}, {0, 0xC0C0C0}}), systemColour(15));
     EXPECT_EQ(mask.bitCount(), 1);
     EXPECT_EQ(mask.palette(), (std::vector<Colour>{kBlack, kWhite}));
-    EXPECT_EQ(valuesOf(mask), (std::vector<std::vector<uint32_t>>{{1, 0}, {0, 1}}));
+    EXPECT_EQ(valuesOf(mask), (PixelRows{{1, 0}, {0, 1}}));
     // Indexed pixels compare by colour, so two indices of the same colour both match.
     const Bitmap indexed = bitmapOf(8, {{0, 1, 2}}, {}, {kTeal, kWhite, kTeal});
-    EXPECT_EQ(valuesOf(reduceToMask(indexed, kTeal)),
-              (std::vector<std::vector<uint32_t>>{{1, 0, 1}}));
+    EXPECT_EQ(valuesOf(reduceToMask(indexed, kTeal)), (PixelRows{{1, 0, 1}}));
 }
 
 TEST(BitmapOps, MaskToOneBitTakesExactlyWhite) {
     const Bitmap grey = bitmapOf(8, {{1, 0, 2}}, {}, {kBlack, kWhite, 0x808080});
-    EXPECT_EQ(valuesOf(maskToOneBit(grey)), (std::vector<std::vector<uint32_t>>{{1, 0, 0}}));
+    EXPECT_EQ(valuesOf(maskToOneBit(grey)), (PixelRows{{1, 0, 0}}));
     const Bitmap trueColour = bitmapOf(24, {{0xFFFFFF, 0xFEFFFF}});
-    EXPECT_EQ(valuesOf(maskToOneBit(trueColour)), (std::vector<std::vector<uint32_t>>{{1, 0}}));
+    EXPECT_EQ(valuesOf(maskToOneBit(trueColour)), (PixelRows{{1, 0}}));
     EXPECT_EQ(maskToOneBit(grey).palette(), (std::vector<Colour>{kBlack, kWhite}));
     // A 1-bit mask is used as it is, palette and all.
     const Bitmap oneBit = bitmapOf(1, {{1, 0, 1}}, {}, {kWhite, kBlack});
@@ -84,13 +62,13 @@ TEST(BitmapOps, CopyRectCopiesValuesOrConvertsColours) {
     Bitmap same(2, 1, 8);
     same.setPalette(kBlackRedWhite);
     copyRect(same, 0, 0, bitmapOf(8, {{9, 1}}, {}, kBlackRedWhite), 0, 0, 2, 1);
-    EXPECT_EQ(valuesOf(same), (std::vector<std::vector<uint32_t>>{{9, 1}}));
+    EXPECT_EQ(valuesOf(same), (PixelRows{{9, 1}}));
 
     // True colour into an indexed target: the nearest table entry.
     Bitmap indexed(3, 1, 4);
     indexed.setPalette(kBlackRedWhite);
     copyRect(indexed, 0, 0, bitmapOf(24, {{0x101010, 0xE00000, 0xF0F0F0}}), 0, 0, 3, 1);
-    EXPECT_EQ(valuesOf(indexed), (std::vector<std::vector<uint32_t>>{{0, 1, 2}}));
+    EXPECT_EQ(valuesOf(indexed), (PixelRows{{0, 1, 2}}));
 
     // Different palettes at the same depth convert by colour too.
     Bitmap otherPalette(1, 1, 8);
@@ -100,21 +78,21 @@ TEST(BitmapOps, CopyRectCopiesValuesOrConvertsColours) {
 
     Bitmap rgb565(2, 1, 16, kMasks565);
     copyRect(rgb565, 0, 0, bitmapOf(32, {{0xFFFFFFFF, 0x00FF0000}}), 0, 0, 2, 1);
-    EXPECT_EQ(valuesOf(rgb565), (std::vector<std::vector<uint32_t>>{{0xFFFF, 0xF800}}));
+    EXPECT_EQ(valuesOf(rgb565), (PixelRows{{0xFFFF, 0xF800}}));
 }
 
 TEST(BitmapOps, CopyRectClipsToBothBitmaps) {
     const Bitmap source = bitmapOf(24, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     const struct {
         int32_t dx, dy, sx, sy, w, h;
-        std::vector<std::vector<uint32_t>> expected;
+        PixelRows expected;
     } cases[] = {
         {-1, 2, 0, 0, 3, 3, {{0, 0, 0, 0}, {0, 0, 0, 0}, {2, 3, 0, 0}, {5, 6, 0, 0}}},
         {0, 0, -1, -1, 2, 2, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
         {2, 1, 1, 0, 9, 9, {{0, 0, 0, 0}, {0, 0, 2, 3}, {0, 0, 5, 6}, {0, 0, 8, 9}}},
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX,
-         std::vector<std::vector<uint32_t>>(4, std::vector<uint32_t>(4, 0))},
-        {1, 1, 0, 0, 0, 3, std::vector<std::vector<uint32_t>>(4, std::vector<uint32_t>(4, 0))},
+         PixelRows(4, std::vector<uint32_t>(4, 0))},
+        {1, 1, 0, 0, 0, 3, PixelRows(4, std::vector<uint32_t>(4, 0))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " from " << c.sx << "," << c.sy);
@@ -154,8 +132,7 @@ TEST(BitmapOps, ValueOfColourByLayout) {
         EXPECT_EQ(valueOfColour(b, systemColour(5)), c.white);  // COLOR_WINDOW
         EXPECT_EQ(valueOfColour(b, kBlack), 0u);
         fill(b, kWhite);
-        EXPECT_EQ(valuesOf(b),
-                  std::vector<std::vector<uint32_t>>(2, std::vector<uint32_t>(3, c.white)));
+        EXPECT_EQ(valuesOf(b), PixelRows(2, std::vector<uint32_t>(3, c.white)));
     }
 }
 

@@ -10,31 +10,10 @@
 #include "bmp_builder.h"
 #include "imaging/byte_reader.h"
 #include "imaging/error.h"
+#include "test_bitmaps.h"
 
 namespace kestrova {
 namespace {
-
-// A bitmap with the given pixel values, rows listed top row first.
-Bitmap bitmapOf(int bits, const std::vector<std::vector<uint32_t>>& rows,
-                std::optional<ColourMasks> masks = {}, std::vector<Colour> palette = {}) {
-    Bitmap b(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), bits, masks);
-    b.setPalette(std::move(palette));
-    for (size_t y = 0; y < rows.size(); ++y) {
-        for (size_t x = 0; x < rows[y].size(); ++x) {
-            b.setPixelValue(static_cast<int32_t>(x), static_cast<int32_t>(y), rows[y][x]);
-        }
-    }
-    return b;
-}
-
-std::vector<Colour> greys(size_t count) {
-    std::vector<Colour> palette;
-    for (size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<uint8_t>(i * 255 / (count > 1 ? count - 1 : 1));
-        palette.push_back(rgb(v, v, static_cast<uint8_t>(255 - v)));
-    }
-    return palette;
-}
 
 // ---- Round trips ----------------------------------------------------------------------------
 
