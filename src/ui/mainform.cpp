@@ -336,8 +336,10 @@ void TMain_Form::showEvent(QShowEvent* event) {
     }
     if (!m_centred) {
         m_centred = true;
+        // The whole window, frame included, is centred.
         if (const QScreen* screen = this->screen()) {
-            move(screen->availableGeometry().center() - rect().center());
+            const QRect frame = frameGeometry();
+            move(screen->availableGeometry().center() - (frame.center() - frame.topLeft()));
         }
     }
     runHandler([this] { FormShow(); });

@@ -85,6 +85,11 @@ void EditingTest::addToEmptyList() {
     QCOMPARE(entryNames(*form), letterNames("abc"));
     QCOMPARE(form->DataList->itemIndex(), 0);
     QCOMPARE(form->Width_lbl->text(), QStringLiteral("11"));
+    const auto lineTop = [&](int row) {
+        return form->DataList->visualRect(form->DataList->model()->index(row, 0)).top();
+    };
+    QCOMPARE(lineTop(1) - lineTop(0), EntryListView::kItemHeight);
+    QCOMPARE(EntryListView::kItemHeight, 12);
     VERIFY_ENABLING(*form, 0);
     QCOMPARE(dialogs->openShown.size(), size_t{1});
     QCOMPARE(dialogs->openShown[0].FilterIndex, 1);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +47,7 @@ class WindowTest : public QObject {
     void controls();
     void valueLabelsAndArrows();
     void tabOrder();
+    void accelerators();
     void popupMenuItems();
     void firstShow();
     void laterShowChangesNothing();
@@ -71,6 +73,10 @@ void WindowTest::windowFrame() {
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Centred on the screen when first shown.
+    const QPoint offset = form->geometry().center() - form->screen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
     const QFontInfo font(form->font());
     QCOMPARE(font.family(), QStringLiteral("IPAPGothic"));
     QCOMPARE(form->font().pixelSize(), 12);
@@ -181,6 +187,29 @@ void WindowTest::tabOrder() {
         } while (!expected.contains(widget) && widget != form.get());
         QCOMPARE(widget, expected[i]);
     }
+}
+
+void WindowTest::accelerators() {
+    FakeDialogs* dialogs = nullptr;
+    const auto form = makeShownForm(dialogs);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    SourceFiles files;
+    dialogs->openAnswers.push_back(QStringList{files.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form->entries().count(), size_t{1});
+
+    QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), form->DataList);
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(form->GB03->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);  // Create, cancelled
+    QTRY_COMPARE(dialogs->saveShown.size(), size_t{1});
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(form->entries().empty());
+    QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!form->isVisible());
 }
 
 void WindowTest::popupMenuItems() {
