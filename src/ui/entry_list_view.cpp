@@ -239,8 +239,12 @@ void EntryListView::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     // The files are reported once the drop is finished, so the program they came from is not
-    // kept waiting while they load.
-    QTimer::singleShot(0, this, [this, paths] { emit filesDropped(paths); });
+    // kept waiting while they load; not if the list was disabled meanwhile.
+    QTimer::singleShot(0, this, [this, paths] {
+        if (isEnabled()) {
+            emit filesDropped(paths);
+        }
+    });
 }
 
 }  // namespace kestrova
