@@ -9,6 +9,10 @@
 #include "imaging/error.h"
 #include "imaging/file_io.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace kestrova {
 namespace {
 
@@ -48,12 +52,30 @@ const std::u16string kText16 = u"\"C:\\画像\\ソ表アイコン.bmp\",1\r\nx.p
 const Bytes kTextCp932 = bytesOf(
     "\"C:\\\x89\xE6\x91\x9C\\\x83\x5C\x95\x5C\x83\x41\x83\x43\x83\x52\x83\x93.bmp\",1\r\nx.png");
 
+// Text without a mark is read in the legacy code page: Shift-JIS here, and on Windows when the
+// system's ANSI code page is 932 (as in the test runs under Wine).
+bool legacyIsShiftJis() {
+#ifdef _WIN32
+    return GetACP() == 932;
+#else
+    return true;
+#endif
+}
+
+void expectRefused(const Bytes& bytes, const std::string& message) {
+    try {
+        decodeListText(bytes);
+        ADD_FAILURE() << "no error";
+    } catch (const ListFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+}
+
 TEST(DecodeListText, GivesTheSameTextInEveryEncoding) {
     const std::pair<const char*, Bytes> cases[] = {
         {"UTF-8 with mark", kUtf8Mark + bytesOf(kText)},
         {"UTF-16LE with mark", kUtf16LeMark + utf16(kText16, false)},
         {"UTF-16BE with mark", kUtf16BeMark + utf16(kText16, true)},
-        {"CP932 without mark", kTextCp932},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -102,21 +124,29 @@ TEST(DecodeListText, RefusesInvalidTextNamingItsLine) {
          "1 行目に、対になっていない"},
         {"odd UTF-16 length", kUtf16LeMark + utf16(u"a\r\nb", false) + Bytes{0x63},
          "2 行目に、UTF-16"},
-        // A lead byte with a trail byte that cannot follow it. (0x80 alone is no use here:
-        // Windows' code page 932 takes it for U+0080.)
-        {"invalid CP932 sequence", bytesOf("a\n\n\x81\x20"), "3 行目に、シフト JIS"},
-        {"CP932 lead byte at the end", bytesOf("a\x89"), "1 行目に、シフト JIS"},
-        // A file shorter than a mark never matches it, and FE alone is not CP932 text.
-        {"part of a mark", Bytes{0xFE}, "1 行目に、シフト JIS"},
     };
     for (const auto& [name, bytes, message] : cases) {
         SCOPED_TRACE(name);
-        try {
-            decodeListText(bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const ListFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
+        expectRefused(bytes, message);
+    }
+}
+
+TEST(DecodeListText, ReadsTextWithoutMarkAsShiftJis) {
+    if (!legacyIsShiftJis()) {
+        GTEST_SKIP() << "the system's ANSI code page is not 932";
+    }
+    EXPECT_EQ(decodeListText(kTextCp932), kText);
+    const std::tuple<const char*, Bytes, std::string> invalid[] = {
+        // A lead byte with a trail byte that cannot follow it. (0x80 alone is no use here:
+        // Windows' code page 932 takes it for U+0080.)
+        {"invalid sequence", bytesOf("a\n\n\x81\x20"), "3 行目に、シフト JIS"},
+        {"lead byte at the end", bytesOf("a\x89"), "1 行目に、シフト JIS"},
+        // A file shorter than a mark never matches it, and FE alone is not CP932 text.
+        {"part of a mark", Bytes{0xFE}, "1 行目に、シフト JIS"},
+    };
+    for (const auto& [name, bytes, message] : invalid) {
+        SCOPED_TRACE(name);
+        expectRefused(bytes, message);
     }
 }
 
@@ -147,6 +177,9 @@ TEST(SplitLines, BreaksAtCrLfLoneLfAndLoneCr) {
 }
 
 TEST(ReadListFile, ReadsTheLinesOfAFile) {
+    if (!legacyIsShiftJis()) {
+        GTEST_SKIP() << "the system's ANSI code page is not 932";
+    }
     const test::TempFolder folder;
     const auto path = folder.write(pathFromUtf8("\xE3\x83\xAA\xE3\x82\xB9\xE3\x83\x88.lst"),
                                    kTextCp932 + bytesOf("\r\n\n"));

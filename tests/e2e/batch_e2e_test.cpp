@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -230,6 +232,12 @@ TEST_F(BatchRun, JapaneseNamesInArgumentsAndListLines) {
     for (const auto& [listName, text] :
          {std::pair{"一覧.lst", utf8List}, std::pair{"シフトJIS一覧.lst", shiftJisList}}) {
         SCOPED_TRACE(listName);
+#ifdef _WIN32
+        // Lists without a mark are read in the system's ANSI code page.
+        if (text == shiftJisList && GetACP() != 932) {
+            continue;
+        }
+#endif
         const auto list = folder / pathFromUtf8(listName);
         writeText(list, text + "\r\n");
         const auto out = folder / pathFromUtf8("出力アイコン.ico");
