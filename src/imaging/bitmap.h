@@ -36,7 +36,8 @@ public:
     Bitmap() = default;
     /// A bitmap whose pixels are all 0. bits is 1, 4, 8, 16, 24 or 32; width and height are 0
     /// or more. `masks` only for 16 and 32 bits (none: 5-5-5 at 16 bits, B-G-R-x at 32).
-    /// Throws ImageFormatError on an unsupported depth or a pixel buffer over kMaxBitmapBytes.
+    /// Throws ImageFormatError on an unsupported depth, masks at another depth, a negative size
+    /// or a pixel buffer over kMaxBitmapBytes; the size is checked before anything is allocated.
     Bitmap(int32_t width, int32_t height, int bits, std::optional<ColourMasks> masks = {});
 
     bool empty() const { return m_width == 0; }
@@ -52,13 +53,15 @@ public:
 
     /// Colour table for 1 to 8 bits; may hold fewer than 2^bits entries.
     const std::vector<Colour>& palette() const { return m_palette; }
+    /// Throws std::invalid_argument for more than 2^bits entries (any entry above 8 bits).
     void setPalette(std::vector<Colour> palette);
 
     size_t rowStride() const { return m_stride; }
     /// Pixel rows, bottom row first, each rowStride() bytes; padding and unused bits are 0.
     std::span<uint8_t> pixels() { return m_pixels; }
     std::span<const uint8_t> pixels() const { return m_pixels; }
-    /// Row y counted from the top.
+    /// Row y counted from the top. Coordinates outside the bitmap throw std::out_of_range here
+    /// and in the pixel accessors below.
     std::span<uint8_t> row(int32_t y);
     std::span<const uint8_t> row(int32_t y) const;
 
@@ -68,8 +71,13 @@ public:
     /// The colour 0x00BBGGRR of pixel (x, y): the table colour of an index (black beyond the
     /// table), the channels of a 16/24/32-bit pixel; the 4th byte of a 32-bit pixel is ignored.
     Colour pixelColour(int32_t x, int32_t y) const;
-    /// The colour a stored pixel value stands for in this bitmap's layout.
+    /// The colour a stored pixel value stands for in this bitmap's layout. Channels narrower than
+    /// 8 bits are widened by repeating their bits (5-bit v gives (v << 3) | (v >> 2), so 0 stays
+    /// 0 and 31 gives 255); wider ones keep their top 8 bits.
     Colour colourOfValue(uint32_t value) const;
+    /// Where the channels of a 16/24/32-bit pixel value lie: the declared masks, else 5-5-5 at
+    /// 16 bits and B-G-R bytes (00FF0000, 0000FF00, 000000FF) at 24 and 32.
+    ColourMasks channelMasks() const;
 
     bool operator==(const Bitmap&) const = default;
 

@@ -4,6 +4,17 @@
 // info header, colour masks or colour table, rows).
 //
 // Decoded RLE8 and RLE4 bitmaps are plain 8-bit and 4-bit indexed bitmaps.
+//
+// Decoding reads the pixel rows from right after the colour table; the file header's total
+// length and pixel offset are not used. It reads at most the bytes the image needs and no more
+// than the input holds: rows or runs missing at the end of the input leave their pixels 0, and
+// RLE runs, literals and deltas reaching past the right edge or the top are clipped. Colour
+// masks (compression 3, or 6 whose alpha mask is ignored) are kept as declared, so later steps
+// can refuse layouts they cannot write. Bits after a row's last pixel and the padding are
+// cleared. Refused with ImageFormatError: no "BM", planes other than 1, a header size other than
+// 12 and below 40, a bit count other than 1, 4, 8, 16, 24 and 32, a compression the depth does
+// not allow, width 0 or less, height 0 or -2^31, top-down RLE, more colours used than 2^bits at
+// indexed depths, a header or colour table cut short, and images over kMaxBitmapBytes.
 
 #include <cstdint>
 #include <span>
@@ -21,9 +32,12 @@ inline constexpr size_t kCoreHeaderSize = 12;
 /// ImageFormatError for input that is not a usable BMP.
 Bitmap decodeBmp(std::span<const uint8_t> file);
 
-/// The BMP file of a bitmap: 5-6-5 bitmaps with compression 3 and their masks, other 16-bit
-/// bitmaps with compression 0, indexed bitmaps with a colour table of 2^bits entries (the
-/// palette, padded with black), colours used 2^bits for indexed depths and 0 otherwise.
+/// The BMP file of a bitmap: bitmaps with colour masks (5-6-5, other 16-bit masks, 32-bit
+/// masks) with compression 3 and their masks, all others with compression 0, indexed bitmaps
+/// with a colour table of 2^bits entries (the palette, padded with black), colours used 2^bits
+/// for indexed depths and 0 otherwise. decodeBmp gives the bitmap back, its palette padded to
+/// 2^bits. A bitmap without pixels (width or height 0) gives zero bytes, which decode as the
+/// empty bitmap.
 std::vector<uint8_t> serialiseBmp(const Bitmap& bitmap);
 
 }  // namespace kestrova

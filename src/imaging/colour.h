@@ -1,7 +1,7 @@
 #pragma once
 // Colour values as the rest of the program uses them: 0x00BBGGRR. A value with its top bit set
-// names a system colour (0xFF000000 | index), resolved through a fixed table so that results do
-// not depend on the desktop theme.
+// names a system colour (0xFF000000 | index; the low byte is the index), resolved through a fixed
+// table so that results do not depend on the desktop theme.
 
 #include <cstdint>
 

@@ -15,7 +15,8 @@ std::filesystem::path pathFromUtf8(std::string_view utf8);
 std::string utf8FromPath(const std::filesystem::path& path);
 
 /// The whole content of a file, read with one read into a buffer sized from the file.
-/// Throws FileError "ファイル "%s" を開けません。%s" when it cannot be opened or read.
+/// Throws FileError "ファイル "%s" を開けません。%s" (full path, system reason) when it cannot be
+/// opened or is a folder, and "ファイル "%s" を読み込めません。%s" when reading it fails.
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failed

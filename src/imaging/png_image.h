@@ -16,7 +16,7 @@ struct RgbaImage {
 };
 
 class PngImage {
-public:
+  public:
     PngImage() = default;
 
     /// Validates a complete PNG stream (signature, chunks, CRCs, every row of image data) without
@@ -28,13 +28,13 @@ public:
     uint32_t width() const { return m_width; }
     uint32_t height() const { return m_height; }
 
-    /// Decodes to RGBA.
+    /// Decodes to RGBA. Images over 256 MiB as RGBA (8192 x 8192 pixels) are refused.
     static RgbaImage decodeRgba(std::span<const uint8_t> bytes);
     /// Decodes and stretches (nearest neighbour, aspect ratio not kept) to exactly width x height
     /// for a preview, holding no more than a few rows of the full image at a time.
     static RgbaImage decodePreview(std::span<const uint8_t> bytes, uint32_t width, uint32_t height);
 
-private:
+  private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
 };

@@ -1,0 +1,19 @@
+// List-file decoding (byte-order marks, UTF-16, UTF-8, the legacy code page) and line cutting.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "app/list_file.h"
+#include "imaging/error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        const std::string text = kestrova::decodeListText(std::span<const uint8_t>(data, size));
+        kestrova::splitLines(text);
+    } catch (const kestrova::ListFileError&) {
+        // Text that is not valid in its encoding is rejected.
+    }
+    return 0;
+}

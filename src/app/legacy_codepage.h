@@ -1,0 +1,22 @@
+#pragma once
+// Text in the legacy code page: the system's ANSI code page on Windows, CP932 (Shift-JIS)
+// elsewhere, since the program's interface is Japanese.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+/// The result of converting legacy text: the UTF-8 text converted so far and, when a byte
+/// sequence is not valid in the code page, the offset in the input where it starts.
+struct LegacyConversion {
+    std::string utf8;
+    std::optional<size_t> invalidAt;
+};
+
+/// Converts legacy code page text to UTF-8, stopping at the first invalid or incomplete sequence.
+LegacyConversion legacyToUtf8(std::string_view legacy);
+
+}  // namespace kestrova

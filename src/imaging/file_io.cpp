@@ -1,0 +1,173 @@
+#include "imaging/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <random>
+#include <system_error>
+
+#include "imaging/error.h"
+#include "imaging/file_sink.h"
+#include "imaging/native_file.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Messages name the file by its full path, so that a relative name is still clear in a report.
+std::string fileMessage(const fs::path& path, const char* failure, const std::error_code& code) {
+    std::error_code ignored;
+    fs::path full = fs::absolute(path, ignored);
+    if (full.empty()) {
+        full = path;
+    }
+    return "ファイル \"" + utf8FromPath(full.lexically_normal()) + "\" " + failure + "。" +
+           code.message();
+}
+
+constexpr const char* kCannotOpen = "を開けません";
+constexpr const char* kCannotRead = "を読み込めません";
+constexpr const char* kCannotCreate = "を作成できません";
+
+std::error_code errnoCode(int error) {
+    return {error, std::generic_category()};
+}
+
+class TemporaryFileSink : public FileSink {
+  public:
+    explicit TemporaryFileSink(NativeFile file) : m_file(std::move(file)) {}
+    void write(std::span<const uint8_t> bytes) override { m_file.write(bytes); }
+    void finish() override {
+        m_file.flushToStorage();
+        m_file.close();
+    }
+
+  private:
+    NativeFile m_file;
+};
+
+// Removes the temporary file unless the rename has consumed it.
+class TemporaryFileGuard {
+  public:
+    explicit TemporaryFileGuard(fs::path path) : m_path(std::move(path)) {}
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+    ~TemporaryFileGuard() {
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            fs::remove(m_path, ignored);
+        }
+    }
+    void release() { m_path.clear(); }
+
+  private:
+    fs::path m_path;
+};
+
+// A new file beside the target. A random name, not the target's name with a suffix, so that a
+// target name at the system's length limit still gets a temporary file.
+NativeFile createTemporaryFile(const fs::path& folder, fs::path& created) {
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        char name[48];
+        std::snprintf(name, sizeof name, ".kestrova-%08x%08x.tmp", random(), random());
+        const fs::path candidate = folder / name;
+        try {
+            NativeFile file = NativeFile::createNew(candidate);
+            created = candidate;
+            return file;
+        } catch (const std::system_error& e) {
+            if (e.code() != std::errc::file_exists || attempt == 15) {
+                throw;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+fs::path pathFromUtf8(std::string_view utf8) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8FromPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    NativeFile file = [&] {
+        try {
+            return NativeFile::openForReading(path);
+        } catch (const std::system_error& e) {
+            throw FileError(fileMessage(path, kCannotOpen, e.code()));
+        }
+    }();
+    try {
+        const uint64_t size = file.size();
+        if (size > std::vector<uint8_t>().max_size()) {
+            throw std::system_error(errnoCode(EFBIG));
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        // A file that shrank since its size was taken yields what it still holds.
+        bytes.resize(file.read(bytes));
+        return bytes;
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(path, kCannotRead, e.code()));
+    } catch (const std::bad_alloc&) {
+        throw FileError(fileMessage(path, kCannotRead, errnoCode(ENOMEM)));
+    }
+}
+
+void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {
+    writeFileReplacing(path, bytes, SinkFilter());
+}
+
+void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,
+                        const SinkFilter& filter) {
+    try {
+        // Writing to a link writes to the file it names, as opening it would.
+        fs::path target = path;
+        std::error_code ec;
+        if (fs::is_symlink(target, ec)) {
+            fs::path resolved = fs::canonical(target, ec);
+            if (!ec) {
+                target = std::move(resolved);
+            }
+        }
+        const fs::file_status status = fs::status(target, ec);
+        const bool exists = fs::exists(status);
+        if (fs::is_directory(status)) {
+            throw std::system_error(errnoCode(EISDIR));
+        }
+        if (exists) {
+            // Never rename over a device or a pipe, and refuse a file that could not be opened
+            // for writing (read-only, locked), just as writing it in place would.
+            if (!fs::is_regular_file(status)) {
+                throw std::system_error(errnoCode(EINVAL));
+            }
+            NativeFile::openExistingForWriting(target).close();
+        }
+
+        fs::path temporary;
+        NativeFile file = createTemporaryFile(target.parent_path(), temporary);
+        TemporaryFileGuard guard(temporary);
+        if (exists) {
+            fs::permissions(temporary, status.permissions(), ec);
+        }
+        std::unique_ptr<FileSink> sink = std::make_unique<TemporaryFileSink>(std::move(file));
+        if (filter) {
+            sink = filter(std::move(sink));
+        }
+        sink->write(bytes);
+        sink->finish();
+        sink.reset();
+        fs::rename(temporary, target);
+        guard.release();
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(path, kCannotCreate, e.code()));
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,29 @@
+#pragma once
+// Where writeFileReplacing sends the bytes of its temporary file. The real sink is the file
+// itself; a filter may put another sink in between, which is how tests make a write fail part-way.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace kestrova {
+
+class FileSink {
+  public:
+    virtual ~FileSink() = default;
+    /// Writes all of `bytes`, or throws std::system_error with the system's reason.
+    virtual void write(std::span<const uint8_t> bytes) = 0;
+    /// Makes the bytes durable and closes the file, or throws std::system_error.
+    virtual void finish() = 0;
+};
+
+/// Receives the sink of the temporary file and returns the sink to write through.
+using SinkFilter = std::function<std::unique_ptr<FileSink>(std::unique_ptr<FileSink>)>;
+
+/// writeFileReplacing with the temporary file's sink passed through `filter`.
+void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                        const SinkFilter& filter);
+
+}  // namespace kestrova

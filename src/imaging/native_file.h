@@ -1,0 +1,47 @@
+#pragma once
+// The operating system's files, behind the few calls that whole-file reading and safe writing
+// need. This and native_file.cpp are the only platform-specific parts of file handling; every
+// failure is a std::system_error carrying the system's error code.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace kestrova {
+
+class NativeFile {
+  public:
+    /// Opens an existing file for reading; a folder is refused.
+    static NativeFile openForReading(const std::filesystem::path& path);
+    /// Opens an existing file for writing, changing nothing in it: proves it could be replaced.
+    static NativeFile openExistingForWriting(const std::filesystem::path& path);
+    /// Creates a file for writing; fails when the name exists already.
+    static NativeFile createNew(const std::filesystem::path& path);
+
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+    /// Closes the file if close() was not called, ignoring errors.
+    ~NativeFile();
+
+    /// The size the file has now; 0 for things that are not regular files.
+    uint64_t size() const;
+    /// Reads until `buffer` is full or the file ends; returns the count read.
+    size_t read(std::span<uint8_t> buffer);
+    /// Writes all of `bytes`.
+    void write(std::span<const uint8_t> bytes);
+    /// Makes what was written durable, so that a rename over another file never leaves an empty
+    /// file behind after a crash.
+    void flushToStorage();
+    void close();
+
+  private:
+    explicit NativeFile(intptr_t handle) : m_handle(handle) {}
+
+    // A descriptor on POSIX; -1 when closed.
+    intptr_t m_handle = -1;
+};
+
+}  // namespace kestrova

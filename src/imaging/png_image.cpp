@@ -1,0 +1,256 @@
+#include "imaging/png_image.h"
+
+#include <spng.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "imaging/error.h"
+
+namespace kestrova {
+namespace {
+
+// PNG allows 2^31 - 1 pixels a side; the icon format and the program take no more than this.
+constexpr uint32_t kMaxDimension = 65535;
+// Ancillary chunks (text, colour profiles, EXIF) are held by libspng while it reads; these bound
+// what one of them, and all of them together, may make it hold. Image data is not cached.
+constexpr size_t kMaxChunkBytes = size_t{16} << 20;
+constexpr size_t kMaxChunkCacheBytes = size_t{64} << 20;
+// Largest image decodeRgba and decodePreview produce: 8192 x 8192 pixels.
+constexpr uint64_t kMaxRgbaBytes = uint64_t{256} << 20;
+constexpr size_t kRgbaPixelBytes = 4;
+
+// Where the pixels of each interlace pass (Adam7) lie in a row: x = start + k * step.
+constexpr uint32_t kAdam7ColumnStart[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr uint32_t kAdam7ColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kEndType[4] = {'I', 'E', 'N', 'D'};
+// Length, type and CRC around each chunk's data.
+constexpr size_t kChunkOverhead = 12;
+
+struct ContextDeleter {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+
+[[noreturn]] void throwFormatError(const std::string& reason) {
+    throw ImageFormatError("PNG 画像が正しくありません。" + reason);
+}
+
+void check(int result) {
+    if (result != SPNG_OK) {
+        throwFormatError(spng_strerror(result));
+    }
+}
+
+uint32_t bigEndian32(std::span<const uint8_t> bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+           bytes[3];
+}
+
+// Checks that every chunk up to the end marker IEND is there in full. libspng accepts a stream
+// that ends inside the CRC of IEND; this walk, which reads only the chunk lengths, also turns a
+// file cut short away before any image data is inflated. Contents and CRCs are libspng's to check.
+void checkChunksComplete(std::span<const uint8_t> bytes) {
+    if (bytes.size() < sizeof kSignature ||
+        !std::equal(kSignature, kSignature + sizeof kSignature, bytes.begin())) {
+        return;  // libspng names this fault
+    }
+    size_t offset = sizeof kSignature;
+    while (bytes.size() - offset >= kChunkOverhead) {
+        const uint32_t length = bigEndian32(bytes.subspan(offset, 4));
+        const bool isEnd = std::equal(kEndType, kEndType + 4, bytes.begin() + offset + 4);
+        if (length > bytes.size() - offset - kChunkOverhead) {
+            break;
+        }
+        offset += kChunkOverhead + length;
+        if (isEnd) {
+            return;
+        }
+    }
+    throwFormatError(spng_strerror(SPNG_IO_EOF));
+}
+
+// Which row a decoded row is, and which of its pixels it holds: all of them, or those of one
+// interlace pass.
+struct RowPosition {
+    uint32_t row = 0;
+    bool allColumns = true;
+    uint32_t columnStart = 0;
+    uint32_t columnStep = 1;
+
+    bool holds(uint32_t x) const {
+        return allColumns || (x >= columnStart && (x - columnStart) % columnStep == 0);
+    }
+};
+
+// Reads a PNG stream row by row in a given output format, keeping one row of it at a time.
+// Interlaced images deliver each row once per pass, holding only that pass's pixels.
+class RowDecoder {
+  public:
+    RowDecoder(std::span<const uint8_t> bytes, int format, int flags) : m_ctx(spng_ctx_new(0)) {
+        if (!m_ctx) {
+            throw std::bad_alloc();
+        }
+        if (bytes.empty()) {
+            throwFormatError(spng_strerror(SPNG_IO_EOF));
+        }
+        checkChunksComplete(bytes);
+        spng_ctx* ctx = m_ctx.get();
+        check(spng_set_image_limits(ctx, kMaxDimension, kMaxDimension));
+        check(spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkCacheBytes));
+        // A damaged ancillary chunk fails the image too, instead of being dropped silently.
+        check(spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR));
+        check(spng_set_png_buffer(ctx, bytes.data(), bytes.size()));
+        check(spng_get_ihdr(ctx, &m_header));
+
+        size_t imageBytes = 0;
+        check(spng_decoded_image_size(ctx, format, &imageBytes));
+        m_rowBytes = imageBytes / m_header.height;
+        check(spng_decode_image(ctx, nullptr, 0, format, flags | SPNG_DECODE_PROGRESSIVE));
+    }
+
+    const spng_ihdr& header() const { return m_header; }
+    size_t rowBytes() const { return m_rowBytes; }
+
+    /// Decodes the next row into `row` (rowBytes() long); nothing once every row is decoded.
+    std::optional<RowPosition> next(std::span<uint8_t> row) {
+        if (m_finished) {
+            return std::nullopt;
+        }
+        spng_row_info info{};
+        const int infoResult = spng_get_row_info(m_ctx.get(), &info);
+        // libspng reports the end at the last row or, when the last pass is empty, only here.
+        if (infoResult == SPNG_EOI) {
+            m_finished = true;
+            return std::nullopt;
+        }
+        check(infoResult);
+        const int result = spng_decode_row(m_ctx.get(), row.data(), row.size());
+        if (result == SPNG_EOI) {
+            m_finished = true;
+        } else {
+            check(result);
+        }
+        RowPosition position;
+        position.row = info.row_num;
+        if (m_header.interlace_method != SPNG_INTERLACE_NONE) {
+            position.allColumns = false;
+            position.columnStart = kAdam7ColumnStart[info.pass];
+            position.columnStep = kAdam7ColumnStep[info.pass];
+        }
+        return position;
+    }
+
+    /// Reads and checks the chunks after the image data, up to the end marker.
+    void finish() { check(spng_decode_chunks(m_ctx.get())); }
+
+  private:
+    Context m_ctx;
+    spng_ihdr m_header{};
+    size_t m_rowBytes = 0;
+    bool m_finished = false;
+};
+
+void checkRgbaSize(uint64_t width, uint64_t height) {
+    if (width * height * kRgbaPixelBytes > kMaxRgbaBytes) {
+        throwFormatError("画像が大きすぎます (" + std::to_string(width) + " x " +
+                         std::to_string(height) + ")");
+    }
+}
+
+}  // namespace
+
+PngImage PngImage::validate(std::span<const uint8_t> bytes) {
+    // The stream's own sample format needs no conversion, which keeps validation of large
+    // images cheap; one row buffer serves every row.
+    RowDecoder decoder(bytes, SPNG_FMT_PNG, 0);
+    std::vector<uint8_t> row(decoder.rowBytes());
+    while (decoder.next(row)) {
+    }
+    decoder.finish();
+
+    PngImage image;
+    image.m_width = decoder.header().width;
+    image.m_height = decoder.header().height;
+    return image;
+}
+
+RgbaImage PngImage::decodeRgba(std::span<const uint8_t> bytes) {
+    RowDecoder decoder(bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    RgbaImage image;
+    image.width = decoder.header().width;
+    image.height = decoder.header().height;
+    checkRgbaSize(image.width, image.height);
+
+    // The buffer grows with the rows that actually decode, so a short stream claiming a large
+    // image costs no more than its data. An interlace pass adds its own pixels to a row and
+    // leaves the others as they are.
+    const size_t rowBytes = decoder.rowBytes();
+    std::vector<uint8_t> scratch(rowBytes);
+    while (const std::optional<RowPosition> position = decoder.next(scratch)) {
+        const size_t end = (size_t{position->row} + 1) * rowBytes;
+        if (image.pixels.size() < end) {
+            image.pixels.resize(end);
+        }
+        uint8_t* target = image.pixels.data() + end - rowBytes;
+        if (position->allColumns) {
+            std::copy(scratch.begin(), scratch.end(), target);
+            continue;
+        }
+        for (uint32_t x = 0; x < image.width; ++x) {
+            if (position->holds(x)) {
+                std::copy_n(scratch.data() + size_t{x} * kRgbaPixelBytes, kRgbaPixelBytes,
+                            target + size_t{x} * kRgbaPixelBytes);
+            }
+        }
+    }
+    decoder.finish();
+    // Every row holds pixels of some pass, so this only states what the loop has reached.
+    image.pixels.resize(size_t{image.height} * rowBytes);
+    return image;
+}
+
+RgbaImage PngImage::decodePreview(std::span<const uint8_t> bytes, uint32_t width, uint32_t height) {
+    checkRgbaSize(width, height);
+    RowDecoder decoder(bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    const uint64_t sourceWidth = decoder.header().width;
+    const uint64_t sourceHeight = decoder.header().height;
+
+    RgbaImage preview;
+    preview.width = width;
+    preview.height = height;
+    preview.pixels.resize(size_t{width} * height * kRgbaPixelBytes);
+
+    // Nearest neighbour: target pixel (x, y) shows source pixel (x * W / w, y * H / h).
+    std::vector<uint32_t> sourceColumn(width);
+    for (uint32_t x = 0; x < width; ++x) {
+        sourceColumn[x] = static_cast<uint32_t>(uint64_t{x} * sourceWidth / width);
+    }
+
+    std::vector<uint8_t> row(decoder.rowBytes());
+    while (const std::optional<RowPosition> position = decoder.next(row)) {
+        // The target rows y with y * H / h == row.
+        const uint64_t firstY =
+            (uint64_t{position->row} * height + sourceHeight - 1) / sourceHeight;
+        const uint64_t endY =
+            ((uint64_t{position->row} + 1) * height + sourceHeight - 1) / sourceHeight;
+        for (uint64_t y = firstY; y < endY; ++y) {
+            uint8_t* target = preview.pixels.data() + y * width * kRgbaPixelBytes;
+            for (uint32_t x = 0; x < width; ++x) {
+                if (position->holds(sourceColumn[x])) {
+                    std::copy_n(row.data() + size_t{sourceColumn[x]} * kRgbaPixelBytes,
+                                kRgbaPixelBytes, target + size_t{x} * kRgbaPixelBytes);
+                }
+            }
+        }
+    }
+    decoder.finish();
+    return preview;
+}
+
+}  // namespace kestrova

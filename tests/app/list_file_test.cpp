@@ -1,0 +1,169 @@
+#include "app/list_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/temp_folder.h"
+#include "imaging/error.h"
+#include "imaging/file_io.h"
+
+namespace kestrova {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+Bytes bytesOf(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes utf16(std::u16string_view text, bool bigEndian) {
+    Bytes bytes;
+    for (const char16_t unit : text) {
+        const auto high = static_cast<uint8_t>(unit >> 8);
+        const auto low = static_cast<uint8_t>(unit & 0xFF);
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+const Bytes kUtf16LeMark{0xFF, 0xFE};
+const Bytes kUtf16BeMark{0xFE, 0xFF};
+const Bytes kUtf8Mark{0xEF, 0xBB, 0xBF};
+
+// "C:\画像\ソ表アイコン.bmp",1 CR LF x.png: ソ and 表 end in the byte 0x5C in CP932, which must not
+// be taken for a backslash.
+const std::string kText =
+    "\"C:\\\xE7\x94\xBB\xE5\x83\x8F\\\xE3\x82\xBD\xE8\xA1\xA8\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xB3"
+    "\xE3\x83\xB3.bmp\",1\r\nx.png";
+const std::u16string kText16 = u"\"C:\\画像\\ソ表アイコン.bmp\",1\r\nx.png";
+const Bytes kTextCp932 = bytesOf(
+    "\"C:\\\x89\xE6\x91\x9C\\\x83\x5C\x95\x5C\x83\x41\x83\x43\x83\x52\x83\x93.bmp\",1\r\nx.png");
+
+TEST(DecodeListText, GivesTheSameTextInEveryEncoding) {
+    const std::pair<const char*, Bytes> cases[] = {
+        {"UTF-8 with mark", kUtf8Mark + bytesOf(kText)},
+        {"UTF-16LE with mark", kUtf16LeMark + utf16(kText16, false)},
+        {"UTF-16BE with mark", kUtf16BeMark + utf16(kText16, true)},
+        {"CP932 without mark", kTextCp932},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(decodeListText(bytes), kText);
+    }
+}
+
+TEST(DecodeListText, HandlesMarksAndNulCharacters) {
+    const std::tuple<const char*, Bytes, std::string> cases[] = {
+        {"empty file", {}, ""},
+        {"lone UTF-16LE mark", kUtf16LeMark, ""},
+        {"lone UTF-16BE mark", kUtf16BeMark, ""},
+        {"lone UTF-8 mark", kUtf8Mark, ""},
+        {"only the first mark is dropped", kUtf8Mark + kUtf8Mark + bytesOf("a"),
+         "\xEF\xBB\xBF"
+         "a"},
+        {"no mark", bytesOf("a.bmp"), "a.bmp"},
+        {"NUL ends UTF-8", kUtf8Mark + bytesOf(std::string("a\0\xFF", 3)), "a"},
+        {"NUL ends CP932", bytesOf(std::string("a\r\nb\0\x80", 5)), "a\r\nb"},
+        {"NUL ends UTF-16LE", kUtf16LeMark + utf16(std::u16string(u"a\0\xD800", 3), false), "a"},
+        // The NUL comes before the odd byte, which is then never read.
+        {"NUL before an odd byte",
+         kUtf16BeMark + utf16(std::u16string(u"a\0", 2), true) + Bytes{0x41}, "a"},
+        {"surrogate pair", kUtf16LeMark + utf16(u"\U0001F600", false), "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& [name, bytes, text] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(decodeListText(bytes), text);
+    }
+}
+
+TEST(DecodeListText, RefusesInvalidTextNamingItsLine) {
+    const std::tuple<const char*, Bytes, std::string> cases[] = {
+        {"invalid UTF-8", kUtf8Mark + bytesOf("a\nb\xC3("), "2 行目に、UTF-8"},
+        {"overlong UTF-8", kUtf8Mark + bytesOf("\xC0\xAF"), "1 行目に、UTF-8"},
+        {"UTF-8 surrogate", kUtf8Mark + bytesOf("a\r\n\r\n\xED\xA0\x80"), "3 行目に、UTF-8"},
+        {"UTF-8 cut short", kUtf8Mark + bytesOf("a\r\xE3\x81"), "2 行目に、UTF-8"},
+        {"high surrogate alone",
+         kUtf16LeMark + utf16(u"a\n\xD800"
+                              u"b",
+                              false),
+         "2 行目に、対になっていない"},
+        {"low surrogate alone", kUtf16BeMark + utf16(u"\xDC00", true),
+         "1 行目に、対になっていない"},
+        {"high surrogate at the end", kUtf16LeMark + utf16(u"a\xD83D", false),
+         "1 行目に、対になっていない"},
+        {"odd UTF-16 length", kUtf16LeMark + utf16(u"a\r\nb", false) + Bytes{0x63},
+         "2 行目に、UTF-16"},
+        {"invalid CP932 byte", bytesOf("a\n\n\x80"), "3 行目に、シフト JIS"},
+        {"CP932 lead byte at the end", bytesOf("a\x89"), "1 行目に、シフト JIS"},
+        // A file shorter than a mark never matches it, and FE alone is not CP932 text.
+        {"part of a mark", Bytes{0xFE}, "1 行目に、シフト JIS"},
+    };
+    for (const auto& [name, bytes, message] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            decodeListText(bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const ListFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SplitLines, BreaksAtCrLfLoneLfAndLoneCr) {
+    const std::pair<std::string, Lines> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        // LF CR is two breaks with an empty line between them.
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        // A break at the very end adds no line; empty lines elsewhere are kept.
+        {"a\r\n", {"a"}},
+        {"a\n\r", {"a", ""}},
+        {"a\n\n", {"a", ""}},
+        {"\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {" a \t\n\nb ", {" a \t", "", "b "}},
+        {"a\nb\na", {"a", "b", "a"}},
+    };
+    for (const auto& [text, lines] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        EXPECT_EQ(splitLines(text), lines);
+    }
+}
+
+TEST(ReadListFile, ReadsTheLinesOfAFile) {
+    const test::TempFolder folder;
+    const auto path = folder.write(pathFromUtf8("\xE3\x83\xAA\xE3\x82\xB9\xE3\x83\x88.lst"),
+                                   kTextCp932 + bytesOf("\r\n\n"));
+    EXPECT_EQ(readListFile(path), (Lines{kText.substr(0, kText.find('\r')), "x.png", ""}));
+}
+
+TEST(ReadListFile, NamesTheFileInItsErrors) {
+    const test::TempFolder folder;
+    const auto bad = folder.write("bad.lst", kUtf8Mark + bytesOf("\xFF"));
+    try {
+        readListFile(bad);
+        ADD_FAILURE() << "no error";
+    } catch (const ListFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "リストファイル \"" + utf8FromPath(bad) +
+                      "\" の 1 行目に、UTF-8 として正しくないバイト列があります。");
+    }
+    EXPECT_THROW(readListFile(folder.path() / "missing.lst"), FileError);
+}
+
+}  // namespace
+}  // namespace kestrova

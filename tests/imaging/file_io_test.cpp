@@ -1,0 +1,168 @@
+#include "imaging/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "../support/temp_folder.h"
+#include "imaging/error.h"
+#include "imaging/file_sink.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Names = std::vector<std::string>;
+
+const Bytes kOld{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'};
+const Bytes kNew{'n', 'e', 'w', '!', '!'};
+
+std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// Passes `allowed` bytes on to the file, then fails as a full disk would.
+class FailingSink : public FileSink {
+  public:
+    FailingSink(std::unique_ptr<FileSink> file, size_t allowed, bool failFinish)
+        : m_file(std::move(file)), m_allowed(allowed), m_failFinish(failFinish) {}
+
+    void write(std::span<const uint8_t> bytes) override {
+        const size_t passed = std::min(bytes.size(), m_allowed);
+        m_file->write(bytes.first(passed));
+        m_allowed -= passed;
+        if (passed < bytes.size()) {
+            throw std::system_error(ENOSPC, std::generic_category());
+        }
+    }
+    void finish() override {
+        if (m_failFinish) {
+            throw std::system_error(EIO, std::generic_category());
+        }
+        m_file->finish();
+    }
+
+  private:
+    std::unique_ptr<FileSink> m_file;
+    size_t m_allowed;
+    bool m_failFinish;
+};
+
+TEST(ReadFile, ReadsWholeFiles) {
+    const test::TempFolder folder;
+    Bytes large(300000);
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<uint8_t>(i * 7);
+    }
+    for (const Bytes& bytes : {Bytes{}, kOld, large}) {
+        EXPECT_EQ(readFile(folder.write("file.bin", bytes)), bytes);
+    }
+}
+
+TEST(ReadFile, NamesTheFileAndTheReason) {
+    const test::TempFolder folder;
+    const fs::path missing = folder.path() / "missing.bmp";
+    EXPECT_EQ(messageOf([&] { readFile(missing); }),
+              "ファイル \"" + missing.string() + "\" を開けません。No such file or directory");
+    EXPECT_EQ(messageOf([&] { readFile(folder.path()); }),
+              "ファイル \"" + folder.path().string() + "\" を開けません。Is a directory");
+}
+
+TEST(Utf8Path, RoundTripsJapaneseNames) {
+    const test::TempFolder folder;
+    const std::string name = "\xE7\x94\xBB\xE5\x83\x8F \xE3\x82\xBD.ico";
+    const fs::path path = folder.path() / pathFromUtf8(name);
+    EXPECT_EQ(utf8FromPath(path.filename()), name);
+    writeFileReplacing(path, kNew);
+    EXPECT_EQ(readFile(path), kNew);
+    EXPECT_EQ(folder.entries(), Names{name});
+}
+
+TEST(WriteFileReplacing, CreatesOrReplacesTheFile) {
+    const test::TempFolder folder;
+    const fs::path target = folder.path() / "out.ico";
+    writeFileReplacing(target, kOld);
+    EXPECT_EQ(readFile(target), kOld);
+    // The new contents are shorter: nothing of the old file may remain.
+    writeFileReplacing(target, kNew);
+    EXPECT_EQ(readFile(target), kNew);
+    writeFileReplacing(target, Bytes{});
+    EXPECT_EQ(readFile(target), Bytes{});
+    EXPECT_EQ(folder.entries(), Names{"out.ico"});
+}
+
+TEST(WriteFileReplacing, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
+    struct Case {
+        const char* name;
+        size_t allowed;
+        bool failFinish;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nothing written", 0, false, "No space left on device"},
+        {"fails after 3 bytes", 3, false, "No space left on device"},
+        {"all written, fails on closing", kNew.size(), true, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder folder;
+        const fs::path target = folder.write("out.ico", kOld);
+        const SinkFilter failing =
+            [&](std::unique_ptr<FileSink> file) -> std::unique_ptr<FileSink> {
+            return std::make_unique<FailingSink>(std::move(file), c.allowed, c.failFinish);
+        };
+        EXPECT_EQ(messageOf([&] { writeFileReplacing(target, kNew, failing); }),
+                  "ファイル \"" + target.string() + "\" を作成できません。" + c.reason);
+        EXPECT_EQ(readFile(target), kOld);
+        EXPECT_EQ(folder.entries(), Names{"out.ico"});
+    }
+}
+
+TEST(WriteFileReplacing, RefusesTargetsItCannotCreate) {
+    const test::TempFolder folder;
+    fs::create_directory(folder.path() / "sub");
+    const fs::path inFolder = folder.path() / "sub";
+    const fs::path noFolder = folder.path() / "missing" / "out.ico";
+    const fs::path underFile = folder.write("file", kOld) / "out.ico";
+
+    EXPECT_EQ(messageOf([&] { writeFileReplacing(inFolder, kNew); }),
+              "ファイル \"" + inFolder.string() + "\" を作成できません。Is a directory");
+    EXPECT_EQ(messageOf([&] { writeFileReplacing(noFolder, kNew); }),
+              "ファイル \"" + noFolder.string() + "\" を作成できません。No such file or directory");
+    EXPECT_EQ(messageOf([&] { writeFileReplacing(underFile, kNew); }),
+              "ファイル \"" + underFile.string() + "\" を作成できません。Not a directory");
+    EXPECT_EQ(folder.entries(), (Names{"file", "sub"}));
+    EXPECT_TRUE(fs::is_empty(inFolder));
+    EXPECT_EQ(readFile(folder.path() / "file"), kOld);
+}
+
+TEST(WriteFileReplacing, KeepsLinksAndPermissionsOfTheOldFile) {
+    const test::TempFolder folder;
+    const fs::path real = folder.write("real.ico", kOld);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = folder.path() / "link.ico";
+    fs::create_symlink("real.ico", link);
+
+    writeFileReplacing(link, kNew);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(real), kNew);
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folder.entries(), (Names{"link.ico", "real.ico"}));
+}
+
+}  // namespace
+}  // namespace kestrova
