@@ -1,0 +1,31 @@
+#pragma once
+// The bitmap images inside icon and cursor files: a 40-byte info header whose height counts the
+// XOR and AND rows together, colour masks or a colour table, the XOR rows and the AND rows. They
+// are rebuilt into two complete BMP files, one for the colour image and one for the mask, so that
+// the ordinary BMP decoder reads both.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kestrova {
+
+/// Byte count of an icon image's AND mask: one bit per pixel, rows padded to 4 bytes, and as many
+/// rows as the image is wide, since icon images are taken as square. `widthByte` is the width
+/// from the icon directory, where 0 means 256.
+uint32_t iconMaskBytes(uint8_t widthByte);
+
+struct IconBmpFiles {
+    std::vector<uint8_t> colour;  // the XOR image, its height made equal to its width
+    std::vector<uint8_t> mask;    // the AND mask at 1 bit: set bits white, clear bits black
+    uint32_t maskBytes = 0;       // the AND mask's byte count, iconMaskBytes(widthByte)
+};
+
+/// Rebuilds the bitmap image `data` (the image's bytes as the icon directory delimits them) into
+/// its colour BMP and mask BMP. The mask is the last maskBytes bytes of `data`. Throws
+/// ImageFormatError, with a reason that does not name the file, when `data` does not hold the
+/// info header, the colour table, the XOR rows the header claims or the AND mask, and for
+/// compressions other than none and bit fields.
+IconBmpFiles rebuildIconBitmap(std::span<const uint8_t> data, uint8_t widthByte);
+
+}  // namespace kestrova

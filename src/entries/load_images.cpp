@@ -1,0 +1,162 @@
+#include "entries/load_images.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "entries/icon_reader.h"
+#include "entries/list_line.h"
+#include "imaging/bmp_codec.h"
+#include "imaging/error.h"
+#include "imaging/file_io.h"
+#include "imaging/png_image.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kUnwritableLayout = "画像フォーマットが不正です";
+constexpr std::string_view kEmptyImage = "画像が空です";
+
+std::string loadMessage(const std::string& source, std::string_view reason) {
+    return "ファイル \"" + source + "\" を読み込めません。" + std::string(reason);
+}
+
+// Rethrows the error being handled with the source file named in its message, keeping its class
+// so that callers still tell format errors from read errors. File errors name the file already.
+[[noreturn]] void rethrowNamingSource(const std::string& source) {
+    try {
+        throw;
+    } catch (const FileError&) {
+        throw;
+    } catch (const ImageFormatError& e) {
+        throw ImageFormatError(loadMessage(source, e.what()));
+    } catch (const StreamReadError& e) {
+        throw StreamReadError(loadMessage(source, e.what()));
+    } catch (const Error& e) {
+        throw Error(loadMessage(source, e.what()));
+    }
+}
+
+// Only regular files (or links to them) count: folders are passed over like missing paths, and
+// so are devices and pipes, whose reading could block or never end.
+bool isExistingFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(pathFromUtf8(path), ec);
+}
+
+// The low 16 bits of a 32-bit value, as the signed 16-bit fields of a record hold them.
+int16_t low16(int32_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFF));
+}
+
+// A width x width image with the source's layout and palette holding the source rows from `top`
+// (counted from the top) downwards, byte for byte.
+Bitmap takeSquare(const Bitmap& source, int32_t top) {
+    const int32_t width = source.width();
+    Bitmap square(width, width, source.bitCount(), source.masks());
+    square.setPalette(source.palette());
+    for (int32_t y = 0; y < width; ++y) {
+        const auto from = source.row(top + y);
+        std::memcpy(square.row(y).data(), from.data(), from.size());
+    }
+    return square;
+}
+
+// Fields 1 and 2 of a list line applied to a bitmap file's record. Field 1 counts only when it
+// is an integer of 0 or more; field 2's meaning depends on the mode that results.
+void applyBitmapFields(const std::vector<std::string>& fields, TDataStruct& record) {
+    if (fields.size() > 1) {
+        const std::optional<int32_t> mode = readInteger(fields[1]);
+        if (mode && *mode >= 0) {
+            record.TransMode = low16(*mode);
+        }
+    }
+    if (fields.size() > 2) {
+        const std::optional<int32_t> value = readInteger(fields[2]);
+        if (record.TransMode == tmCorner) {
+            record.Corner = low16(value.value_or(0));
+        } else if (record.TransMode == tmColor) {
+            record.TransColor = value ? static_cast<Colour>(*value) : kTeal;
+        }
+    }
+}
+
+void loadBitmapFile(const std::vector<std::string>& fields, EntryList& list) {
+    const std::string& source = fields[0];
+    const std::vector<uint8_t> bytes = readFile(pathFromUtf8(source));
+
+    // A new record starts as a bitmap entry in tmCorner with the top-left corner and teal.
+    TDataStruct record;
+    record.FileName = source;
+    try {
+        Bitmap image = decodeBmp(bytes);
+        if (image.empty()) {
+            throw ImageFormatError(std::string(kEmptyImage));
+        }
+        const int32_t width = image.width();
+        // An image about twice as high as wide holds its colour square above its mask square;
+        // rows from 2W downwards are not used.
+        if (image.height() / width == 2) {
+            if (!image.isWritableLayout()) {
+                throw ImageFormatError(std::string(kUnwritableLayout));
+            }
+            record.TransMode = takesAlphaMask(image) ? tmAlpha : tmMask;
+            record.Bitmap = takeSquare(image, 0);
+            record.Mask = takeSquare(image, width);
+        } else {
+            record.Bitmap = std::move(image);
+        }
+    } catch (const Error&) {
+        rethrowNamingSource(source);
+    }
+    applyBitmapFields(fields, record);
+    AddData(list, displayName(source), std::move(record));
+}
+
+// A PNG file is numbered after the icon images read so far in this call; the counter stays.
+void loadPngFile(const std::string& source, EntryList& list, int imageCounter) {
+    std::vector<uint8_t> bytes = readFile(pathFromUtf8(source));
+
+    TDataStruct record;
+    record.DataType = kPngEntry;
+    record.FileName = source;
+    record.TransMode = tmOriginal;
+    try {
+        record.Png = PngImage::validate(bytes);
+    } catch (const Error&) {
+        rethrowNamingSource(source);
+    }
+    // The decoder refuses sizes over 65535, so the header's size fits the record's fields.
+    record.Width = static_cast<uint16_t>(record.Png.width());
+    record.Height = static_cast<uint16_t>(record.Png.height());
+    record.ColorBits = 32;
+    record.PngData = std::move(bytes);
+    AddData(list, displayName(source) + numberSuffix(imageCounter + 1), std::move(record));
+}
+
+}  // namespace
+
+void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
+    // Numbers the images of icon and cursor files; PNG files are numbered after it.
+    int imageCounter = 0;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> fields = splitListLine(line);
+        if (fields.empty() || !isExistingFile(fields[0])) {
+            continue;
+        }
+        const std::string extension = upperExtension(fields[0]);
+        if (extension == ".BMP") {
+            loadBitmapFile(fields, list);
+        } else if (extension == ".ICO" || extension == ".CUR") {
+            readIconFile(fields, list, imageCounter);
+        } else if (extension == ".PNG") {
+            loadPngFile(fields[0], list, imageCounter);
+        }
+    }
+}
+
+}  // namespace kestrova

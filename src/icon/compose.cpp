@@ -1,0 +1,435 @@
+#include "icon/compose.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+
+#include "imaging/bitmap_ops.h"
+#include "imaging/bmp_codec.h"
+#include "imaging/byte_reader.h"
+#include "imaging/colour.h"
+#include "imaging/error.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kUnwritableLayout = "画像フォーマットが不正です";
+constexpr const char* kMissingMask = "ストリームからの読み込みエラー";
+
+// Compression field of the info header: plain rows, or 16-bit rows with colour masks.
+constexpr uint32_t kCompressionRgb = 0;
+constexpr uint32_t kCompressionBitfields = 3;
+
+// Values of white in the 16-bit layouts: every channel bit set. The spare top bit of a 5-5-5
+// pixel is no channel bit.
+constexpr uint32_t kWhite555 = 0x7FFF;
+constexpr uint32_t kWhite565 = 0xFFFF;
+
+// Marks a colour-cache slot not yet filled; real colours have their top byte 0.
+constexpr Colour kUnknownColour = 0xFFFFFFFF;
+
+size_t colourTableEntries(int bits) {
+    return bits <= 8 ? size_t{1} << bits : 0;
+}
+
+uint64_t rowsBytes(int32_t width, int32_t height, int bits) {
+    return uint64_t{stride(width, bits)} * static_cast<uint64_t>(height);
+}
+
+int writtenBitCount(const TDataStruct& entry) {
+    return entry.TransMode == tmAlpha ? 32 : entry.Bitmap.bitCount();
+}
+
+bool writesColourMasks(const Bitmap& image) {
+    return image.bitCount() == 16 && image.is565();
+}
+
+// The colour table as an icon stores it: exactly 2^bits entries, a short palette padded with
+// black (the colour that pixel values beyond the palette stand for).
+std::vector<Colour> writtenColourTable(const Bitmap& image) {
+    std::vector<Colour> table(colourTableEntries(image.bitCount()), kBlack);
+    const auto& palette = image.palette();
+    std::copy_n(palette.begin(), std::min(palette.size(), table.size()), table.begin());
+    return table;
+}
+
+// Reads the colours of stored pixels a row at a time, with no call per pixel for the usual
+// layouts: indexed pixels through their table, 16-bit values through a cache filled on first
+// use, 24- and 32-bit pixels straight from their bytes.
+class RowColours {
+  public:
+    explicit RowColours(const Bitmap& image) : m_image(image) {
+        const int bits = image.bitCount();
+        if (bits <= 8) {
+            m_table.resize(colourTableEntries(bits));
+            for (uint32_t value = 0; value < m_table.size(); ++value) {
+                m_table[value] = image.colourOfValue(value);
+            }
+        } else if (bits == 16) {
+            m_table.assign(size_t{1} << 16, kUnknownColour);
+        }
+    }
+
+    /// Colours of the first out.size() pixels of row y, counted from the top.
+    void read(int32_t y, std::span<Colour> out) {
+        const std::span<const uint8_t> row = std::as_const(m_image).row(y);
+        switch (m_image.bitCount()) {
+            case 1:
+                readIndexed<1>(row, out);
+                break;
+            case 4:
+                readIndexed<4>(row, out);
+                break;
+            case 8:
+                readIndexed<8>(row, out);
+                break;
+            case 16:
+                for (size_t x = 0; x < out.size(); ++x) {
+                    const uint32_t value = row[2 * x] | uint32_t{row[2 * x + 1]} << 8;
+                    Colour& colour = m_table[value];
+                    if (colour == kUnknownColour) {
+                        colour = m_image.colourOfValue(value);
+                    }
+                    out[x] = colour;
+                }
+                break;
+            case 24:
+                for (size_t x = 0; x < out.size(); ++x) {
+                    out[x] = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                }
+                break;
+            default:
+                readThirtyTwo(row, out);
+                break;
+        }
+    }
+
+  private:
+    template <int Bits>
+    void readIndexed(std::span<const uint8_t> row, std::span<Colour> out) const {
+        constexpr size_t kPerByte = 8 / Bits;
+        constexpr uint32_t kValueMask = (1u << Bits) - 1;
+        for (size_t x = 0; x < out.size(); ++x) {
+            const int shift = static_cast<int>(8 - Bits * (x % kPerByte + 1));
+            out[x] = m_table[(row[x / kPerByte] >> shift) & kValueMask];
+        }
+    }
+
+    void readThirtyTwo(std::span<const uint8_t> row, std::span<Colour> out) const {
+        if (!m_image.masks()) {
+            // Blue, green, red and a 4th byte that is no part of the colour.
+            for (size_t x = 0; x < out.size(); ++x) {
+                out[x] = rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+            }
+            return;
+        }
+        // Declared masks: only mask images can have them here, and they are rare.
+        for (size_t x = 0; x < out.size(); ++x) {
+            const uint32_t value = row[4 * x] | uint32_t{row[4 * x + 1]} << 8 |
+                                   uint32_t{row[4 * x + 2]} << 16 | uint32_t{row[4 * x + 3]} << 24;
+            out[x] = m_image.colourOfValue(value);
+        }
+    }
+
+    const Bitmap& m_image;
+    std::vector<Colour> m_table;
+};
+
+// The colour whose pixels become transparent in tmCorner and tmColor.
+Colour keyColour(const TDataStruct& entry) {
+    if (entry.TransMode == tmColor) {
+        return resolveColour(entry.TransColor);
+    }
+    const Bitmap& bitmap = entry.Bitmap;
+    const int32_t right = bitmap.width() - 1;
+    const int32_t bottom = bitmap.height() - 1;
+    switch (entry.Corner) {
+        case 1:
+            return bitmap.pixelColour(0, bottom);
+        case 2:
+            return bitmap.pixelColour(right, 0);
+        case 3:
+            return bitmap.pixelColour(right, bottom);
+        default:
+            // 0, and any number outside 0 to 3 that a list line gave: the top-left corner.
+            return bitmap.pixelColour(0, 0);
+    }
+}
+
+// Sets the bit of every pixel whose colour is `key` in `mask`, a 1-bit image of the bitmap's
+// size whose bits are all 0.
+void markKeyColour(const Bitmap& bitmap, Colour key, Bitmap& mask) {
+    const size_t width = static_cast<size_t>(bitmap.width());
+    RowColours colours(bitmap);
+    std::vector<Colour> line(width);
+    for (int32_t y = 0; y < bitmap.height(); ++y) {
+        colours.read(y, line);
+        const std::span<uint8_t> bits = mask.row(y);
+        // Eight pixels to a byte, the leftmost in the top bit; the bits after the last pixel 0.
+        for (size_t first = 0; first < width; first += 8) {
+            const size_t end = std::min(width, first + 8);
+            uint32_t byte = 0;
+            for (size_t x = first; x < end; ++x) {
+                byte = byte << 1 | (line[x] == key ? 1u : 0u);
+            }
+            bits[first / 8] = static_cast<uint8_t>(byte << (8 - (end - first)));
+        }
+    }
+}
+
+// Calls clear(x) for every pixel of a row whose mask bit is set, passing over whole bytes of
+// clear bits at once: transparent pixels usually lie together.
+template <class Clear>
+void forEachMarked(std::span<const uint8_t> mask, int32_t width, Clear clear) {
+    for (int32_t first = 0; first < width; first += 8) {
+        const uint32_t byte = mask[first / 8];
+        if (byte == 0) {
+            continue;
+        }
+        const int32_t end = std::min(width, first + 8);
+        for (int32_t x = first; x < end; ++x) {
+            if ((byte & (0x80u >> (x - first))) != 0) {
+                clear(x);
+            }
+        }
+    }
+}
+
+template <int Bits>
+void setIndexedRow(std::span<uint8_t> row, std::span<const uint8_t> mask, int32_t width,
+                   uint32_t index) {
+    constexpr int32_t kPerByte = 8 / Bits;
+    constexpr uint32_t kValueMask = (1u << Bits) - 1;
+    forEachMarked(mask, width, [&](int32_t x) {
+        const int shift = 8 - Bits * (x % kPerByte + 1);
+        uint8_t& byte = row[x / kPerByte];
+        byte =
+            static_cast<uint8_t>((byte & ~(kValueMask << shift)) | ((index & kValueMask) << shift));
+    });
+}
+
+// Gives every pixel under a set mask bit the value that adds nothing to the screen behind the
+// icon: in true colour all channel bits become 0 (the spare top bit of a 5-5-5 pixel and the
+// 4th byte of a 32-bit pixel stay); in indexed layouts the pixel takes the index of the table
+// entry nearest to black. Pixels under clear bits keep their values. (Combining index bits with
+// the indices of white and black instead would change visible pixels whenever black is not at
+// index 0, and leave transparent ones coloured whenever white is not at the highest index.)
+void clearTransparentPixels(Bitmap& image, const Bitmap& mask) {
+    const int32_t width = image.width();
+    uint32_t blackIndex = 0;
+    if (image.bitCount() <= 8) {
+        blackIndex = nearestPaletteIndex(writtenColourTable(image), kBlack);
+    }
+    const uint32_t keep = ~(image.is565() ? kWhite565 : kWhite555);
+    for (int32_t y = 0; y < image.height(); ++y) {
+        const std::span<uint8_t> row = image.row(y);
+        const std::span<const uint8_t> bits = mask.row(y);
+        switch (image.bitCount()) {
+            case 1:
+                setIndexedRow<1>(row, bits, width, blackIndex);
+                break;
+            case 4:
+                setIndexedRow<4>(row, bits, width, blackIndex);
+                break;
+            case 8:
+                setIndexedRow<8>(row, bits, width, blackIndex);
+                break;
+            case 16:
+                forEachMarked(bits, width, [&](int32_t x) {
+                    row[2 * x] = static_cast<uint8_t>(row[2 * x] & keep);
+                    row[2 * x + 1] = static_cast<uint8_t>(row[2 * x + 1] & (keep >> 8));
+                });
+                break;
+            default: {
+                // 24 and 32 bits: blue, green and red are the first three bytes of a pixel.
+                const int32_t size = image.bitCount() / 8;
+                forEachMarked(bits, width, [&](int32_t x) {
+                    std::memset(&row[static_cast<size_t>(x * size)], 0, 3);
+                });
+                break;
+            }
+        }
+    }
+}
+
+// Copies the part of a 1-bit mask that overlaps `fitted` (counted from the top-left) into it; the
+// rest of `fitted` stays 0. A mask of another size than its bitmap is thus neither read nor
+// written outside either image.
+void fitMask(const Bitmap& mask, Bitmap& fitted) {
+    const int32_t columns = std::min(mask.width(), fitted.width());
+    const int32_t rows = std::min(mask.height(), fitted.height());
+    const size_t wholeBytes = static_cast<size_t>(columns / 8);
+    const int rest = columns % 8;
+    for (int32_t y = 0; y < rows; ++y) {
+        const std::span<const uint8_t> from = mask.row(y);
+        const std::span<uint8_t> to = fitted.row(y);
+        std::copy_n(from.begin(), wholeBytes, to.begin());
+        if (rest != 0) {
+            to[wholeBytes] = static_cast<uint8_t>(from[wholeBytes] & (0xFF00u >> rest));
+        }
+    }
+}
+
+// The 32-bit XOR image of a tmAlpha entry: every pixel's colour, and as its 4th byte the green
+// component of the mask pixel at the same column and row (counted from the top). Places outside
+// the mask, and every place when the entry has no mask, read as black: alpha 0.
+void composeAlpha(const Bitmap& bitmap, const Bitmap& mask, Bitmap& out) {
+    const int32_t width = bitmap.width();
+    const int32_t maskColumns = std::min(width, mask.width());
+    RowColours colours(bitmap);
+    RowColours maskColours(mask);
+    std::vector<Colour> line(static_cast<size_t>(width));
+    std::vector<Colour> maskLine(static_cast<size_t>(width), kBlack);
+    const std::span<Colour> maskPart(maskLine.data(), static_cast<size_t>(maskColumns));
+    for (int32_t y = 0; y < bitmap.height(); ++y) {
+        colours.read(y, line);
+        if (y < mask.height()) {
+            maskColours.read(y, maskPart);
+        } else {
+            std::fill(maskPart.begin(), maskPart.end(), kBlack);
+        }
+        const std::span<uint8_t> row = out.row(y);
+        for (int32_t x = 0; x < width; ++x) {
+            const Colour colour = line[x];
+            row[4 * x] = blueOf(colour);
+            row[4 * x + 1] = greenOf(colour);
+            row[4 * x + 2] = redOf(colour);
+            row[4 * x + 3] = greenOf(maskLine[x]);
+        }
+    }
+}
+
+// The 40-byte info header (its height counting the XOR and the AND rows), then the colour masks
+// of a 5-6-5 image or the colour table of an indexed one.
+void appendImageHeader(ByteWriter& writer, const Bitmap& image) {
+    const int bits = image.bitCount();
+    const bool masks = writesColourMasks(image);
+    writer.u32le(static_cast<uint32_t>(kInfoHeaderSize));
+    writer.i32le(image.width());
+    writer.u32le(static_cast<uint32_t>(image.height()) * 2);
+    writer.u16le(1);  // planes
+    writer.u16le(static_cast<uint16_t>(bits));
+    writer.u32le(masks ? kCompressionBitfields : kCompressionRgb);
+    writer.u32le(static_cast<uint32_t>(rowsBytes(image.width(), image.height(), bits)));
+    writer.u32le(0);  // horizontal resolution
+    writer.u32le(0);  // vertical resolution
+    writer.u32le(static_cast<uint32_t>(colourTableEntries(bits)));
+    writer.u32le(0);  // important colours
+    if (masks) {
+        writer.u32le(kMasks565.red);
+        writer.u32le(kMasks565.green);
+        writer.u32le(kMasks565.blue);
+    }
+    for (const Colour colour : writtenColourTable(image)) {
+        writer.u8(blueOf(colour));
+        writer.u8(greenOf(colour));
+        writer.u8(redOf(colour));
+        writer.u8(0);
+    }
+}
+
+// A 1-bit mask is used as it stands: its set bits are the transparent pixels, as in the masks of
+// icon files, whose table is {black, white}. Only a table that puts white at 0 and something else
+// at 1 (a stacked bitmap file may have {white, black}) would then turn white opaque and black
+// transparent; such a mask is reduced by colour like masks of other depths, white becoming 1.
+bool hasInvertedTable(const Bitmap& mask) {
+    return mask.colourOfValue(0) == kWhite && mask.colourOfValue(1) != kWhite;
+}
+
+Bitmap blackAndWhiteMask(int32_t width, int32_t height) {
+    Bitmap mask(width, height, 1);
+    mask.setPalette({kBlack, kWhite});
+    return mask;
+}
+
+}  // namespace
+
+EntryImageSize MeasureEntryImage(TDataStruct& entry) {
+    Bitmap& bitmap = entry.Bitmap;
+    const int32_t width = bitmap.width();
+    const int32_t height = bitmap.height();
+    entry.MaskSize = static_cast<int64_t>(rowsBytes(width, height, 1));
+    if (!bitmap.isWritableLayout()) {
+        throw ImageFormatError(kUnwritableLayout);
+    }
+    if (entry.TransMode == tmAlpha && bitmap.bitCount() == 24) {
+        bitmap = convertTo32(bitmap);
+    }
+    const int bits = writtenBitCount(entry);
+    const uint64_t xorBytes = rowsBytes(width, height, bits);
+    // A 32-bit image made from a large 1-bit bitmap could exceed what an image may hold.
+    if (xorBytes > kMaxBitmapBytes) {
+        throw ImageFormatError(kUnwritableLayout);
+    }
+    const bool masks = bits == 16 && bitmap.is565();
+    const uint64_t bytes = kInfoHeaderSize + (masks ? 12 : 0) + 4 * colourTableEntries(bits) +
+                           xorBytes + static_cast<uint64_t>(entry.MaskSize);
+    return EntryImageSize{bits, static_cast<uint32_t>(bytes)};
+}
+
+void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t>& out,
+                       const std::function<void()>& progress) {
+    const Bitmap& bitmap = entry.Bitmap;
+    if (!bitmap.isWritableLayout()) {
+        throw ImageFormatError(kUnwritableLayout);
+    }
+    const int32_t width = bitmap.width();
+    const int32_t height = bitmap.height();
+    const int mode = entry.TransMode;
+    const bool keyed = mode == tmCorner || mode == tmColor;
+
+    // The AND mask. Without one (tmAlpha, tmOriginal, and mode numbers outside 0 to 4, which
+    // only a list line gives and which leave the image as it is) every AND bit is 0.
+    const Bitmap* andMask = nullptr;
+    if (keyed) {
+        work.mask = blackAndWhiteMask(width, height);
+        if (width > 0 && height > 0) {
+            markKeyColour(bitmap, keyColour(entry), work.mask);
+        }
+        andMask = &work.mask;
+    } else if (mode == tmMask && !entry.Mask.empty()) {
+        if (entry.Mask.bitCount() != 1) {
+            entry.Mask = maskToOneBit(entry.Mask);
+        } else if (hasInvertedTable(entry.Mask)) {
+            entry.Mask = reduceToMask(entry.Mask, kWhite);
+        }
+        if (entry.Mask.width() == width && entry.Mask.height() == height) {
+            andMask = &entry.Mask;
+        } else {
+            work.mask = blackAndWhiteMask(width, height);
+            fitMask(entry.Mask, work.mask);
+            andMask = &work.mask;
+        }
+    }
+
+    // The XOR image.
+    if (mode == tmAlpha) {
+        work.composition = Bitmap(width, height, 32);
+        composeAlpha(bitmap, entry.Mask, work.composition);
+    } else {
+        work.composition = bitmap;
+        if (keyed) {
+            clearTransparentPixels(work.composition, work.mask);
+        }
+    }
+
+    if (progress) {
+        progress();
+    }
+
+    ByteWriter writer(out);
+    appendImageHeader(writer, work.composition);
+    writer.bytes(work.composition.pixels());
+    if (mode == tmMask && andMask == nullptr) {
+        throw StreamReadError(kMissingMask);
+    }
+    if (andMask != nullptr) {
+        writer.bytes(andMask->pixels());
+    } else {
+        writer.zeros(static_cast<size_t>(rowsBytes(width, height, 1)));
+    }
+}
+
+}  // namespace kestrova

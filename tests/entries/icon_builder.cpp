@@ -1,0 +1,178 @@
+#include "icon_builder.h"
+
+#include <zlib.h>
+
+namespace kestrova::test {
+
+void put16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    put16(out, static_cast<uint16_t>(value));
+    put16(out, static_cast<uint16_t>(value >> 16));
+}
+
+namespace {
+
+size_t rowStride(int32_t width, int bits) {
+    return (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+}
+
+void putBig32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& body) {
+    putBig32(png, static_cast<uint32_t>(body.size()));
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    putBig32(png, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+}  // namespace
+
+std::vector<uint8_t> patternRows(int32_t width, int32_t height, int bits, uint8_t seed) {
+    const size_t stride = rowStride(width, bits);
+    const size_t usedBits = static_cast<size_t>(width) * bits;
+    std::vector<uint8_t> rows(stride * height, 0);
+    for (int32_t y = 0; y < height; ++y) {
+        for (size_t i = 0; i < (usedBits + 7) / 8; ++i) {
+            uint8_t value = static_cast<uint8_t>(seed + 37 * y + 11 * i + (i * i) / 3);
+            if (i == usedBits / 8) {
+                value &= static_cast<uint8_t>(0xFF << (8 - usedBits % 8));  // unused low bits
+            }
+            rows[y * stride + i] = value;
+        }
+    }
+    return rows;
+}
+
+Dib& Dib::complete() {
+    if (!coloursUsed) {
+        coloursUsed = bits <= 8 ? (1u << bits) : 0;
+    }
+    if (palette.empty()) {
+        for (uint32_t i = 0; i < *coloursUsed; ++i) {
+            palette.push_back((i * 0x0103F1u + 0x00102030u) & 0xFFFFFF);
+        }
+    }
+    if (xorRows.empty()) {
+        xorRows = patternRows(width, width, bits, 1);
+    }
+    if (andRows.empty()) {
+        andRows = patternRows(width, width, 1, 200);
+    }
+    if (!imageSize) {
+        imageSize = static_cast<uint32_t>(xorRows.size());
+    }
+    return *this;
+}
+
+std::vector<uint8_t> Dib::bytes() const {
+    std::vector<uint8_t> out;
+    put32(out, 40);
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(width) * 2);
+    put16(out, planes);
+    put16(out, bits);
+    put32(out, compression);
+    put32(out, imageSize.value_or(0));
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, coloursUsed.value_or(0));
+    put32(out, 0);
+    if (compression == 3) {
+        put32(out, 0xF800);
+        put32(out, 0x07E0);
+        put32(out, 0x001F);
+    }
+    for (uint32_t colour : palette) {
+        // blue, green, red, 0
+        out.push_back(static_cast<uint8_t>(colour >> 16));
+        out.push_back(static_cast<uint8_t>(colour >> 8));
+        out.push_back(static_cast<uint8_t>(colour));
+        out.push_back(0);
+    }
+    out.insert(out.end(), xorRows.begin(), xorRows.end());
+    out.insert(out.end(), gap.begin(), gap.end());
+    out.insert(out.end(), andRows.begin(), andRows.end());
+    return out;
+}
+
+std::vector<uint8_t> makePng(uint32_t width, uint32_t height, uint8_t seed) {
+    std::vector<uint8_t> raw;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw.push_back(0);  // filter: none
+        for (uint32_t x = 0; x < width * 4; ++x) {
+            raw.push_back(static_cast<uint8_t>(seed + 13 * y + 7 * x));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header;
+    putBig32(header, width);
+    putBig32(header, height);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+IconBuilder& IconBuilder::type(uint16_t type) {
+    m_type = type;
+    return *this;
+}
+
+IconBuilder& IconBuilder::count(uint16_t count) {
+    m_count = count;
+    return *this;
+}
+
+IconBuilder& IconBuilder::add(IconImage image) {
+    m_images.push_back(std::move(image));
+    return *this;
+}
+
+IconBuilder& IconBuilder::addDib(Dib dib, uint8_t widthByte) {
+    dib.complete();
+    return add(IconImage(widthByte, dib.bytes()).withBitCount(dib.bits));
+}
+
+IconBuilder& IconBuilder::addPng(std::vector<uint8_t> png, uint16_t bitCount, uint8_t widthByte) {
+    return add(IconImage(widthByte, std::move(png)).withBitCount(bitCount));
+}
+
+std::vector<uint8_t> IconBuilder::build() const {
+    std::vector<uint8_t> out;
+    put16(out, 0);
+    put16(out, m_type);
+    put16(out, m_count.value_or(static_cast<uint16_t>(m_images.size())));
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * m_images.size());
+    for (const IconImage& image : m_images) {
+        out.push_back(image.width);
+        out.push_back(image.height);
+        out.push_back(0);
+        out.push_back(0);
+        put16(out, image.planes);
+        put16(out, image.bitCount);
+        put32(out, image.bytes.value_or(static_cast<uint32_t>(image.data.size())));
+        put32(out, image.offset.value_or(offset));
+        offset += static_cast<uint32_t>(image.data.size());
+    }
+    for (const IconImage& image : m_images) {
+        out.insert(out.end(), image.data.begin(), image.data.end());
+    }
+    return out;
+}
+
+}  // namespace kestrova::test

@@ -1,0 +1,601 @@
+#include "icon/compose.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "icon_bytes.h"
+#include "imaging/error.h"
+
+namespace kestrova {
+namespace {
+
+using test::ImageBlock;
+using test::parseImageBlock;
+
+constexpr Colour kRed = 0x0000FF;
+constexpr Colour kGreen = 0x00FF00;
+constexpr Colour kMagenta = 0xFF00FF;
+
+struct Layout {
+    const char* name;
+    int bits;
+    std::optional<ColourMasks> masks;
+};
+
+const Layout kLayouts[] = {
+    {"1", 1, {}},   {"4", 4, {}},   {"8", 8, {}}, {"5-5-5", 16, {}}, {"5-6-5", 16, kMasks565},
+    {"24", 24, {}}, {"32", 32, {}},
+};
+
+// The 5 x 3 test picture by colour, rows from the top. Its top-left pixel is green; red is the
+// tmColor key. Five columns leave unused bits and padding in every layout.
+constexpr Colour kPicture[3][5] = {
+    {kGreen, kRed, kWhite, kBlack, kRed},
+    {kRed, kGreen, kGreen, kWhite, kBlack},
+    {kBlack, kRed, kWhite, kGreen, kRed},
+};
+
+uint32_t storedValue(const Layout& layout, Colour colour, int32_t x) {
+    const uint32_t r = redOf(colour), g = greenOf(colour), b = blueOf(colour);
+    switch (layout.bits) {
+        case 1:  // table {black, red}: green falls to black, white to red
+            return colour == kRed || colour == kWhite ? 1 : 0;
+        case 4:
+        case 8:  // table {black, red, green, white}
+            return colour == kBlack ? 0 : colour == kRed ? 1 : colour == kGreen ? 2 : 3;
+        case 16:
+            if (layout.masks) {
+                return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+            }
+            // The spare top bit, set in column 0, is no part of the colour and must survive.
+            return (x == 0 ? 0x8000u : 0u) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+        default: {
+            const uint32_t value = b | g << 8 | r << 16;
+            // The 4th byte of a 32-bit pixel is no part of its colour and must survive.
+            return layout.bits == 32 ? value | (0x10u * static_cast<uint32_t>(x + 1)) << 24 : value;
+        }
+    }
+}
+
+Bitmap picture(const Layout& layout) {
+    Bitmap bitmap(5, 3, layout.bits, layout.masks);
+    if (layout.bits == 1) {
+        bitmap.setPalette({kBlack, kRed});
+    } else if (layout.bits <= 8) {
+        bitmap.setPalette({kBlack, kRed, kGreen, kWhite});
+    }
+    for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 5; ++x) {
+            bitmap.setPixelValue(x, y, storedValue(layout, kPicture[y][x], x));
+        }
+    }
+    return bitmap;
+}
+
+// A 1-bit mask, white (transparent) where x + y is even.
+Bitmap checkerMask(int32_t width, int32_t height) {
+    Bitmap mask(width, height, 1);
+    mask.setPalette({kBlack, kWhite});
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            mask.setPixelValue(x, y, (x + y) % 2 == 0 ? 1 : 0);
+        }
+    }
+    return mask;
+}
+
+// A 24-bit alpha mask: white, black and (red 99, green 66, blue 33) in turn, alpha FF, 00, 66.
+Bitmap alphaMask(int32_t width, int32_t height) {
+    const Colour shades[] = {kWhite, kBlack, rgb(0x99, 0x66, 0x33)};
+    Bitmap mask(width, height, 24);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const Colour c = shades[(x + y) % 3];
+            mask.setPixelValue(x, y, blueOf(c) | greenOf(c) << 8 | uint32_t{redOf(c)} << 16);
+        }
+    }
+    return mask;
+}
+
+// What a transparent pixel's stored value becomes: channel bits 0, the 5-5-5 top bit and the
+// 32-bit 4th byte kept, and in these indexed tables index 0, which is black.
+uint32_t clearedValue(const Layout& layout, uint32_t value) {
+    if (layout.bits == 16 && !layout.masks) {
+        return value & 0x8000;
+    }
+    return layout.bits == 32 ? value & 0xFF000000 : 0;
+}
+
+struct Composed {
+    EntryImageSize size;
+    ImageBlock block;
+};
+
+// Measures and composes as the writer does, checking that the block is appended after what the
+// buffer held, is exactly as long as measured, and is appended after the one progress call.
+Composed compose(TDataStruct& entry) {
+    Composed result;
+    result.size = MeasureEntryImage(entry);
+    WorkImages work;
+    std::vector<uint8_t> out{0xAA};
+    int calls = 0;
+    ComposeEntryImage(entry, work, out, [&] {
+        ++calls;
+        EXPECT_EQ(out.size(), 1u) << "bytes appended before the progress call";
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(out[0], 0xAA);
+    EXPECT_EQ(out.size() - 1, result.size.bytes);
+    result.block = parseImageBlock(std::span<const uint8_t>(out).subspan(1));
+    EXPECT_EQ(result.block.length, result.size.bytes);
+    return result;
+}
+
+TEST(ComposeEntryImage, EveryModeAtEveryDepth) {
+    // 7 and -3 are modes only a list line gives: they leave the image as it is.
+    const int16_t modes[] = {tmCorner, tmColor, tmMask, tmAlpha, tmOriginal, 7, -3};
+    for (const Layout& layout : kLayouts) {
+        for (const int16_t mode : modes) {
+            SCOPED_TRACE(std::string("layout ") + layout.name + ", mode " + std::to_string(mode));
+            TDataStruct entry;
+            entry.Bitmap = picture(layout);
+            entry.Mask = mode == tmMask ? checkerMask(5, 3) : alphaMask(5, 3);
+            entry.TransMode = mode;
+            entry.TransColor = kRed;
+            const Bitmap source = entry.Bitmap;
+            const Bitmap mask = entry.Mask;
+
+            const Composed c = compose(entry);
+            const ImageBlock& b = c.block;
+            const int bits = mode == tmAlpha ? 32 : layout.bits;
+            EXPECT_EQ(c.size.bitCount, bits);
+            EXPECT_EQ(entry.MaskSize, 12);
+            EXPECT_EQ(b.width, 5);
+            EXPECT_EQ(b.heightField, 6);
+            ASSERT_EQ(b.bitCount, bits);
+            EXPECT_EQ(b.imageSize, stride(5, bits) * 3);
+            const bool masks565 = bits == 16 && layout.masks;
+            EXPECT_EQ(b.compression, masks565 ? 3u : 0u);
+            if (masks565) {
+                EXPECT_EQ(b.colourMasks, (std::vector<uint32_t>{0xF800, 0x07E0, 0x001F}));
+            }
+            if (bits <= 8) {
+                EXPECT_EQ(b.coloursUsed, 1u << bits);
+                std::vector<Colour> table = source.palette();
+                table.resize(size_t{1} << bits, kBlack);
+                EXPECT_EQ(b.table, table);
+            } else {
+                EXPECT_EQ(b.coloursUsed, 0u);
+            }
+
+            for (int32_t y = 0; y < 3; ++y) {
+                // Bits after the last pixel of a row and the row's padding are 0.
+                EXPECT_EQ(b.andMask.row(y)[0] & 0x07, 0);
+                EXPECT_EQ(b.andMask.row(y)[1] | b.andMask.row(y)[2] | b.andMask.row(y)[3], 0);
+                for (int32_t x = 0; x < 5; ++x) {
+                    SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
+                    const Colour colour = source.pixelColour(x, y);
+                    bool transparent = false;
+                    if (mode == tmCorner) {
+                        transparent = colour == source.pixelColour(0, 0);
+                    } else if (mode == tmColor) {
+                        transparent = colour == kRed;
+                    } else if (mode == tmMask) {
+                        transparent = mask.pixelValue(x, y) == 1;
+                    }
+                    EXPECT_EQ(b.andMask.pixelValue(x, y), transparent ? 1u : 0u);
+                    if (mode == tmAlpha) {
+                        EXPECT_EQ(b.xorImage.pixelColour(x, y), colour);
+                        EXPECT_EQ(b.xorImage.pixelValue(x, y) >> 24,
+                                  greenOf(mask.pixelColour(x, y)));
+                    } else {
+                        // tmMask writes the bitmap's pixels as they are.
+                        const uint32_t value = source.pixelValue(x, y);
+                        const bool cleared = transparent && mode != tmMask;
+                        EXPECT_EQ(b.xorImage.pixelValue(x, y),
+                                  cleared ? clearedValue(layout, value) : value);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ComposeEntryImage, SmallTwentyFourBitCornerImageByteForByte) {
+    // Top row magenta, red; bottom row magenta, green. The top-left magenta is transparent.
+    TDataStruct entry;
+    entry.Bitmap = Bitmap(2, 2, 24);
+    entry.Bitmap.setPixelValue(0, 0, 0xFF00FF);
+    entry.Bitmap.setPixelValue(1, 0, 0xFF0000);  // stored as blue, green, red: 00 00 FF
+    entry.Bitmap.setPixelValue(0, 1, 0xFF00FF);
+    entry.Bitmap.setPixelValue(1, 1, 0x00FF00);
+    MeasureEntryImage(entry);
+    WorkImages work;
+    std::vector<uint8_t> out;
+    ComposeEntryImage(entry, work, out, {});
+    const std::vector<uint8_t> expected = {
+        0x28, 0, 0, 0, 2,    0,    0, 0, 4, 0, 0, 0, 1, 0, 24, 0,  // size, width, 2 x height, bits
+        0,    0, 0, 0, 16,   0,    0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  // compression, image size
+        0,    0, 0, 0, 0,    0,    0, 0,                           // colours used, important
+        0,    0, 0, 0, 0xFF, 0,    0, 0,                           // XOR bottom row
+        0,    0, 0, 0, 0,    0xFF, 0, 0,                           // XOR top row
+        0x80, 0, 0, 0, 0x80, 0,    0, 0,                           // AND rows, bottom first
+    };
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(entry.MaskSize, 8);
+}
+
+TEST(ComposeEntryImage, CornerPicksTheKeyPixel) {
+    // Each corner of a 4 x 3 image has a colour of its own; a Corner outside 0 to 3 means the
+    // top-left corner. Corner 1 is the first pixel of the first stored row.
+    const struct {
+        int16_t corner;
+        int32_t x, y;
+    } cases[] = {{0, 0, 0}, {1, 0, 2}, {2, 3, 0}, {3, 3, 2}, {4, 0, 0}, {-1, 0, 0}, {258, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Corner " + std::to_string(c.corner));
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(4, 3, 24);
+        entry.Bitmap.setPixelValue(0, 0, 0x000011);
+        entry.Bitmap.setPixelValue(0, 2, 0x000022);
+        entry.Bitmap.setPixelValue(3, 0, 0x000033);
+        entry.Bitmap.setPixelValue(3, 2, 0x000044);
+        entry.Corner = c.corner;
+        const ImageBlock b = compose(entry).block;
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < 4; ++x) {
+                const bool corner = (x == 0 || x == 3) && (y == 0 || y == 2);
+                const bool key = x == c.x && y == c.y;
+                // The other corners keep their colour; the plain black pixels are opaque too.
+                EXPECT_EQ(b.andMask.pixelValue(x, y), key ? 1u : 0u) << x << ", " << y;
+                if (corner && !key) {
+                    EXPECT_NE(b.xorImage.pixelValue(x, y), 0u);
+                }
+            }
+        }
+    }
+}
+
+// The classic 16-colour table: black at 0, teal at 6, white at 15.
+std::vector<Colour> standardSixteen() {
+    return {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+            0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+}
+
+TEST(ComposeEntryImage, FourBitTealBecomesIndexZeroAndTransparent) {
+    TDataStruct entry;
+    entry.Bitmap = Bitmap(16, 16, 4);
+    entry.Bitmap.setPalette(standardSixteen());
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            entry.Bitmap.setPixelValue(x, y, static_cast<uint32_t>(x + y) % 16);
+        }
+    }
+    entry.TransMode = tmColor;  // TransColor keeps its default, teal
+    const Bitmap source = entry.Bitmap;
+    const Composed c = compose(entry);
+    EXPECT_EQ(c.size.bytes, 296u);  // 40 + 64 colour table + 128 XOR + 64 AND
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            const bool teal = source.pixelValue(x, y) == 6;
+            EXPECT_EQ(c.block.andMask.pixelValue(x, y), teal ? 1u : 0u);
+            EXPECT_EQ(c.block.xorImage.pixelValue(x, y), teal ? 0u : source.pixelValue(x, y));
+        }
+    }
+}
+
+TEST(ComposeEntryImage, IndexedTransparentPixelsTakeTheEntryNearestToBlack) {
+    // Tables where black is not at index 0 and white not at the top: transparent pixels take the
+    // first (nearest) black entry, written tables padded with black count, and the visible
+    // pixels keep their indices.
+    const struct {
+        const char* name;
+        std::vector<Colour> table;
+        uint32_t redIndex;
+        uint32_t expectedIndex;
+    } cases[] = {
+        {"black at 1 and 3", {kWhite, kBlack, kRed, kBlack}, 2, 1},
+        {"short table padded with black", {kWhite, kRed}, 1, 2},
+        {"full table without black",
+         {kWhite, kRed, 0x202020, 0x101010, 0x101010, 0x303030, 0x404040, 0x505050, 0x606060,
+          0x707070, 0x808080, 0x909090, 0xA0A0A0, 0xB0B0B0, 0xC0C0C0, 0xD0D0D0},
+         1,
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(4, 1, 4);
+        entry.Bitmap.setPalette(c.table);
+        for (int32_t x = 0; x < 4; ++x) {
+            entry.Bitmap.setPixelValue(x, 0, static_cast<uint32_t>(x));
+        }
+        entry.TransMode = tmColor;
+        entry.TransColor = kRed;
+        const ImageBlock b = compose(entry).block;
+        for (int32_t x = 0; x < 4; ++x) {
+            const bool red = static_cast<uint32_t>(x) == c.redIndex;
+            EXPECT_EQ(b.andMask.pixelValue(x, 0), red ? 1u : 0u);
+            EXPECT_EQ(b.xorImage.pixelValue(x, 0), red ? c.expectedIndex : uint32_t(x));
+        }
+        std::vector<Colour> written = c.table;
+        written.resize(16, kBlack);
+        EXPECT_EQ(b.table, written);
+    }
+}
+
+TEST(ComposeEntryImage, KeyColoursAreComparedAsResolvedColours) {
+    // A system colour resolves through the fixed table (button face is C0C0C0); a 16-bit pixel
+    // matches only a key equal to its colour widened to 8 bits a channel, so teal (80 80 00)
+    // misses the 5-5-5 pixel 0 16 16, whose colour is 84 84 00.
+    const uint32_t grey24 = 0xC0C0C0;
+    const uint32_t nearTeal555 = 16u << 5 | 16u;
+    const struct {
+        const char* name;
+        int bits;
+        uint32_t pixel;
+        Colour key;
+        bool transparent;
+    } cases[] = {
+        {"system colour", 24, grey24, systemColour(15), true},
+        {"system colour another", 24, grey24, systemColour(5), false},
+        {"5-5-5 teal", 16, nearTeal555, kTeal, false},
+        {"5-5-5 widened", 16, nearTeal555, 0x848400, true},
+        {"5-5-5 top bit", 16, 0x8000u | nearTeal555, 0x848400, true},
+        {"-5 names no system colour: black", 24, 0x000000, static_cast<Colour>(-5), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(2, 1, c.bits);
+        entry.Bitmap.setPixelValue(0, 0, c.pixel);
+        entry.Bitmap.setPixelValue(1, 0, 0x0001);
+        entry.TransMode = tmColor;
+        entry.TransColor = c.key;
+        const ImageBlock b = compose(entry).block;
+        EXPECT_EQ(b.andMask.pixelValue(0, 0), c.transparent ? 1u : 0u);
+        EXPECT_EQ(b.andMask.pixelValue(1, 0), 0u);
+    }
+}
+
+TEST(ComposeEntryImage, MaskModeFitsMasksOfAnySize) {
+    // The AND rows always take exactly stride(W, 1) x H bytes: a mask of the bitmap's size
+    // byte for byte, another size by its overlapping top-left part, the rest 0.
+    const struct {
+        const char* name;
+        int32_t maskWidth, maskHeight;
+    } cases[] = {{"same", 10, 3}, {"larger", 40, 5}, {"smaller", 4, 2}, {"one pixel", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(10, 3, 8);
+        entry.Mask = checkerMask(c.maskWidth, c.maskHeight);
+        entry.TransMode = tmMask;
+        const Bitmap mask = entry.Mask;
+        const ImageBlock b = compose(entry).block;
+        EXPECT_EQ(entry.MaskSize, 12);
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < 10; ++x) {
+                const bool inside = x < c.maskWidth && y < c.maskHeight;
+                EXPECT_EQ(b.andMask.pixelValue(x, y), inside ? mask.pixelValue(x, y) : 0u)
+                    << x << ", " << y;
+            }
+            EXPECT_EQ(b.andMask.row(y)[1] & 0x3F, 0);
+            EXPECT_EQ(b.andMask.row(y)[2] | b.andMask.row(y)[3], 0);
+        }
+        if (c.maskWidth == 10) {
+            EXPECT_TRUE(
+                std::equal(mask.pixels().begin(), mask.pixels().end(), b.andMask.pixels().begin()));
+        }
+    }
+}
+
+TEST(ComposeEntryImage, MaskModeMakesTheEntryMaskOneBitWithWhiteTransparent) {
+    // Pixels 0 and 2 of each mask are white. A 1-bit mask stands as it is unless its table puts
+    // white at 0; other depths count exactly white as transparent. The entry keeps the result.
+    const uint32_t white24 = 0xFFFFFF, nearWhite24 = 0xFEFFFF;
+    const struct {
+        const char* name;
+        int bits;
+        std::vector<Colour> table;
+        std::vector<uint32_t> values;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"24-bit", 24, {}, {white24, 0, white24, nearWhite24}, {1, 0, 1, 0}},
+        {"1-bit black, white", 1, {kBlack, kWhite}, {1, 0, 1, 0}, {1, 0, 1, 0}},
+        {"1-bit black, light grey", 1, {kBlack, 0xEEEEEE}, {1, 0, 1, 0}, {1, 0, 1, 0}},
+        {"1-bit white, black", 1, {kWhite, kBlack}, {0, 1, 0, 1}, {1, 0, 1, 0}},
+        {"8-bit", 8, {kBlack, kWhite, 0xFEFEFE}, {1, 0, 1, 2}, {1, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(4, 1, 24);
+        entry.Mask = Bitmap(4, 1, c.bits);
+        entry.Mask.setPalette(c.table);
+        for (int32_t x = 0; x < 4; ++x) {
+            entry.Mask.setPixelValue(x, 0, c.values[x]);
+        }
+        entry.TransMode = tmMask;
+        const ImageBlock b = compose(entry).block;
+        EXPECT_EQ(entry.Mask.bitCount(), 1);
+        for (int32_t x = 0; x < 4; ++x) {
+            EXPECT_EQ(b.andMask.pixelValue(x, 0), c.expected[x]) << x;
+            EXPECT_EQ(entry.Mask.pixelValue(x, 0), c.expected[x]) << x;
+        }
+    }
+}
+
+TEST(ComposeEntryImage, AlphaModeReadsBlackOutsideTheMask) {
+    // No mask at all, or a mask smaller than the bitmap: alpha 0 where there is no mask pixel.
+    for (const int32_t maskSize : {0, 2}) {
+        SCOPED_TRACE("mask size " + std::to_string(maskSize));
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(3, 3, 24);
+        if (maskSize > 0) {
+            entry.Mask = Bitmap(maskSize, maskSize, 1);
+            entry.Mask.setPalette({kBlack, kWhite});
+            for (int32_t y = 0; y < maskSize; ++y) {
+                for (int32_t x = 0; x < maskSize; ++x) {
+                    entry.Mask.setPixelValue(x, y, 1);
+                }
+            }
+        }
+        entry.TransMode = tmAlpha;
+        const ImageBlock b = compose(entry).block;
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < 3; ++x) {
+                const bool inside = x < maskSize && y < maskSize;
+                EXPECT_EQ(b.xorImage.pixelValue(x, y) >> 24, inside ? 0xFFu : 0u);
+                EXPECT_EQ(b.andMask.pixelValue(x, y), 0u);
+            }
+        }
+    }
+}
+
+TEST(ComposeEntryImage, AlphaModeConvertsOnlyATwentyFourBitEntryBitmap) {
+    TDataStruct eight;
+    eight.Bitmap = Bitmap(32, 32, 8);
+    eight.TransMode = tmAlpha;
+    const Composed c8 = compose(eight);
+    EXPECT_EQ(c8.block.bitCount, 32);
+    EXPECT_TRUE(c8.block.table.empty());
+    EXPECT_EQ(eight.Bitmap.bitCount(), 8);
+
+    TDataStruct entry;
+    entry.Bitmap = Bitmap(32, 32, 24);
+    entry.Bitmap.setPixelValue(5, 7, 0x123456);
+    entry.TransMode = tmAlpha;
+    const Composed c = compose(entry);
+    EXPECT_EQ(c.size.bytes, 4264u);  // 40 + 4096 + 128
+    EXPECT_EQ(entry.Bitmap.bitCount(), 32);
+    EXPECT_EQ(entry.Bitmap.pixelColour(5, 7), 0x563412u);
+    EXPECT_EQ(entry.Bitmap.pixelValue(5, 7) >> 24, 0u);
+    // A later write in another mode keeps the 32-bit bitmap.
+    entry.TransMode = tmCorner;
+    EXPECT_EQ(compose(entry).block.bitCount, 32);
+}
+
+TEST(ComposeEntryImage, ShortColourTablesArePaddedWithBlack) {
+    TDataStruct entry;
+    entry.Bitmap = Bitmap(4, 4, 8);
+    entry.Bitmap.setPalette({kRed, kGreen, kWhite});
+    entry.TransMode = tmOriginal;
+    const Composed c = compose(entry);
+    EXPECT_EQ(c.size.bytes, 40u + 1024 + 16 + 16);
+    EXPECT_EQ(c.block.coloursUsed, 256u);
+    ASSERT_EQ(c.block.table.size(), 256u);
+    EXPECT_EQ(c.block.table[2], kWhite);
+    EXPECT_EQ(c.block.table[3], kBlack);
+    EXPECT_EQ(c.block.table[255], kBlack);
+}
+
+TEST(MeasureEntryImage, MaskSizeAndLength) {
+    const struct {
+        int32_t width, height;
+        int64_t maskSize;
+    } cases[] = {{16, 16, 64},     {40, 40, 320},    {48, 48, 384},
+                 {128, 128, 2048}, {256, 256, 8192}, {32, 16, 64}};
+    for (const auto& c : cases) {
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(c.width, c.height, 24);
+        const EntryImageSize size = MeasureEntryImage(entry);
+        EXPECT_EQ(entry.MaskSize, c.maskSize) << c.width << " x " << c.height;
+        EXPECT_EQ(size.bitCount, 24);
+        EXPECT_EQ(size.bytes, 40 + stride(c.width, 24) * c.height + c.maskSize);
+    }
+}
+
+TEST(ComposeEntryImage, EmptyBitmapsComposeWithoutPixels) {
+    const int16_t modes[] = {tmCorner, tmColor, tmAlpha, tmOriginal, 9};
+    for (const int16_t mode : modes) {
+        for (const int32_t width : {0, 3}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", width " + std::to_string(width));
+            TDataStruct entry;
+            entry.Bitmap = Bitmap(width, 0, 4);
+            entry.TransMode = mode;
+            const Composed c = compose(entry);
+            EXPECT_EQ(c.size.bytes, mode == tmAlpha ? 40u : 40u + 64);
+            EXPECT_EQ(entry.MaskSize, 0);
+        }
+    }
+}
+
+TEST(ComposeEntryImage, RefusesLayoutsThatCannotBeWritten) {
+    const struct {
+        const char* name;
+        int bits;
+        ColourMasks masks;
+    } cases[] = {
+        {"5-5-5 declared", 16, kMasks555},
+        {"16-bit other", 16, {0xF000, 0x0F00, 0x00F0}},
+        {"32-bit with masks", 32, {0x00FF0000, 0x0000FF00, 0x000000FF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(2, 2, c.bits, c.masks);
+        try {
+            MeasureEntryImage(entry);
+            ADD_FAILURE() << "no error";
+        } catch (const ImageFormatError& e) {
+            EXPECT_STREQ(e.what(), "画像フォーマットが不正です");
+        }
+        WorkImages work;
+        std::vector<uint8_t> out;
+        EXPECT_THROW(ComposeEntryImage(entry, work, out, {}), ImageFormatError);
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST(ComposeEntryImage, MaskModeWithoutMaskIsAStreamReadError) {
+    TDataStruct entry;
+    entry.Bitmap = Bitmap(2, 2, 24);
+    entry.TransMode = tmMask;
+    MeasureEntryImage(entry);
+    WorkImages work;
+    std::vector<uint8_t> out;
+    try {
+        ComposeEntryImage(entry, work, out, {});
+        ADD_FAILURE() << "no error";
+    } catch (const StreamReadError& e) {
+        EXPECT_STREQ(e.what(), "ストリームからの読み込みエラー");
+    }
+    EXPECT_TRUE(entry.Mask.empty());
+}
+
+TEST(ComposeEntryImage, NothingOfAnEarlierEntryReachesALaterOne) {
+    // The same work images serve a transparent-heavy image and then a plain one.
+    WorkImages work;
+    std::vector<uint8_t> first;
+    TDataStruct magenta;
+    magenta.Bitmap = Bitmap(8, 8, 24);
+    for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            magenta.Bitmap.setPixelValue(x, y, 0xFF00FF);
+        }
+    }
+    MeasureEntryImage(magenta);
+    ComposeEntryImage(magenta, work, first, {});
+
+    TDataStruct plain;
+    plain.Bitmap = Bitmap(8, 8, 24);
+    plain.Bitmap.setPixelValue(0, 0, kMagenta);
+    plain.Bitmap.setPixelValue(1, 0, 0x010101);
+    std::vector<uint8_t> second;
+    MeasureEntryImage(plain);
+    ComposeEntryImage(plain, work, second, {});
+    const ImageBlock b = parseImageBlock(second);
+    EXPECT_EQ(b.andMask.pixelValue(0, 0), 1u);
+    EXPECT_EQ(b.andMask.pixelValue(1, 0), 0u);
+    EXPECT_EQ(b.andMask.pixelValue(2, 0), 0u);  // black, not the key
+    EXPECT_EQ(b.xorImage.pixelValue(1, 0), 0x010101u);
+}
+
+}  // namespace
+}  // namespace kestrova

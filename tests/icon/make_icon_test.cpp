@@ -1,0 +1,240 @@
+#include "icon/make_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../support/temp_folder.h"
+#include "icon_bytes.h"
+#include "imaging/error.h"
+#include "imaging/file_io.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::u16At;
+using test::u32At;
+
+TDataStruct bitmapEntry(int32_t width, int32_t height, int bits, int16_t mode = tmCorner) {
+    TDataStruct entry;
+    entry.Bitmap = Bitmap(width, height, bits);
+    entry.TransMode = mode;
+    return entry;
+}
+
+TDataStruct pngEntry(std::vector<uint8_t> bytes, uint8_t colorBits) {
+    TDataStruct entry;
+    entry.DataType = kPngEntry;
+    entry.TransMode = tmOriginal;
+    entry.PngData = std::move(bytes);
+    entry.ColorBits = colorBits;
+    entry.Width = 300;  // the declared size never reaches the file
+    entry.Height = 20;
+    return entry;
+}
+
+std::vector<uint8_t> directoryEntry(const std::vector<uint8_t>& icon, size_t index) {
+    const auto first = icon.begin() + static_cast<std::ptrdiff_t>(6 + 16 * index);
+    return {first, first + 16};
+}
+
+std::vector<uint8_t> readBack(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(BuildIcon, EmptyListIsAHeaderAlone) {
+    EntryList list;
+    EXPECT_EQ(buildIcon(list), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0}));
+}
+
+TEST(BuildIcon, DirectoryOfBitmapEntries) {
+    const struct {
+        const char* name;
+        TDataStruct entry;
+        std::vector<uint8_t> directoryStart;  // width, height, colours, reserved, planes, bits
+        uint32_t bytes;
+    } cases[] = {
+        {"16x16 4-bit tmCorner", bitmapEntry(16, 16, 4), {16, 16, 16, 0, 1, 0, 4, 0}, 296},
+        {"32x32 24-bit tmAlpha",
+         bitmapEntry(32, 32, 24, tmAlpha),
+         {32, 32, 0, 0, 1, 0, 32, 0},
+         4264},
+        {"1-bit", bitmapEntry(8, 8, 1), {8, 8, 2, 0, 1, 0, 1, 0}, 40 + 8 + 32 + 32},
+        {"8-bit", bitmapEntry(4, 4, 8), {4, 4, 0, 0, 1, 0, 8, 0}, 40 + 1024 + 16 + 16},
+        {"256x256", bitmapEntry(256, 256, 32), {0, 0, 0, 0, 1, 0, 32, 0}, 40 + 262144 + 8192},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryList list;
+        AddData(list, "entry", TDataStruct(c.entry));
+        const std::vector<uint8_t> icon = buildIcon(list);
+        EXPECT_EQ(u16At(icon, 4), 1);
+        const std::vector<uint8_t> d = directoryEntry(icon, 0);
+        EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.begin() + 8), c.directoryStart);
+        EXPECT_EQ(u32At(d, 8), c.bytes);
+        EXPECT_EQ(u32At(d, 12), 22u);
+        EXPECT_EQ(icon.size(), 22 + c.bytes);
+    }
+}
+
+TEST(BuildIcon, PngEntriesAreStoredByteForByte) {
+    const std::vector<uint8_t> png8 = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    const std::vector<uint8_t> png4 = {0x89, 'P', 'N', 'G', 9};
+    const std::vector<uint8_t> png32 = {0x89, 'P', 'N', 'G', 7, 7, 7, 7, 7};
+    EntryList list;
+    AddData(list, "a", pngEntry(png32, 32));
+    AddData(list, "b", pngEntry(png8, 8));
+    AddData(list, "c", pngEntry(png4, 4));
+    AddData(list, "d", bitmapEntry(16, 16, 4));
+    const std::vector<uint8_t> icon = buildIcon(list);
+    EXPECT_EQ(u16At(icon, 4), 4);
+
+    const struct {
+        const std::vector<uint8_t>& bytes;
+        uint8_t colourCount, bitCount;
+    } pngs[] = {{png32, 0, 32}, {png8, 0, 8}, {png4, 16, 4}};
+    uint32_t offset = 6 + 4 * 16;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<uint8_t> d = directoryEntry(icon, i);
+        EXPECT_EQ(d[0], 0);  // width and height 0 mark PNG data
+        EXPECT_EQ(d[1], 0);
+        EXPECT_EQ(d[2], pngs[i].colourCount);
+        EXPECT_EQ(d[3], 0);
+        EXPECT_EQ(u16At(d, 4), 1);
+        EXPECT_EQ(u16At(d, 6), pngs[i].bitCount);
+        EXPECT_EQ(u32At(d, 8), pngs[i].bytes.size());
+        EXPECT_EQ(u32At(d, 12), offset);
+        EXPECT_TRUE(std::equal(pngs[i].bytes.begin(), pngs[i].bytes.end(), icon.begin() + offset));
+        offset += static_cast<uint32_t>(pngs[i].bytes.size());
+    }
+    // The bitmap after the PNG entries starts right after their bytes.
+    const std::vector<uint8_t> d = directoryEntry(icon, 3);
+    EXPECT_EQ(u32At(d, 12), offset);
+    EXPECT_EQ(u32At(icon, offset), 40u);
+    EXPECT_EQ(icon.size(), offset + 296);
+}
+
+TEST(BuildIcon, ProgressRunsOncePerBitmapEntry) {
+    EntryList list;
+    AddData(list, "a", bitmapEntry(4, 4, 24));
+    AddData(list, "b", pngEntry({1, 2, 3}, 32));
+    AddData(list, "c", bitmapEntry(4, 4, 8, tmAlpha));
+    int calls = 0;
+    buildIcon(list, [&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(BuildIcon, LeavesTheLastingEntryChanges) {
+    EntryList list;
+    AddData(list, "alpha", bitmapEntry(16, 16, 24, tmAlpha));
+    TDataStruct masked = bitmapEntry(16, 16, 8, tmMask);
+    masked.Mask = Bitmap(16, 16, 24);
+    AddData(list, "mask", std::move(masked));
+    AddData(list, "corner", bitmapEntry(48, 48, 4));
+    AddData(list, "png", pngEntry({1, 2, 3}, 32));
+    const TDataStruct pngBefore = GetData(list, 3);
+    buildIcon(list);
+    EXPECT_EQ(GetData(list, 0).Bitmap.bitCount(), 32);
+    EXPECT_EQ(GetData(list, 0).MaskSize, 64);
+    EXPECT_EQ(GetData(list, 1).Mask.bitCount(), 1);
+    EXPECT_EQ(GetData(list, 1).Bitmap.bitCount(), 8);
+    EXPECT_EQ(GetData(list, 2).MaskSize, 384);
+    EXPECT_EQ(GetData(list, 3).PngData, pngBefore.PngData);
+    EXPECT_EQ(GetData(list, 3).MaskSize, 0);
+}
+
+TEST(BuildIcon, RefusesMoreImagesThanTheHeaderCounts) {
+    // The count is a 16-bit field: a longer list would give a file whose directory lies.
+    EntryList list;
+    for (int i = 0; i < 65536; ++i) {
+        AddData(list, "p", pngEntry({}, 32));
+    }
+    EXPECT_THROW(buildIcon(list), ImageFormatError);
+}
+
+class MakeIconTest : public ::testing::Test {
+  protected:
+    test::TempFolder m_folder;
+    const fs::path& m_dir = m_folder.path();
+};
+
+TEST_F(MakeIconTest, WritesAndOverwritesTheFile) {
+    const fs::path path = m_dir / "out.ico";
+    m_folder.write("out.ico", std::vector<uint8_t>(1000, 'x'));
+    EntryList list;
+    AddData(list, "a", bitmapEntry(16, 16, 4));
+    MakeIcon(list, path);
+    const std::vector<uint8_t> written = readBack(path);
+    EXPECT_EQ(written.size(), 318u);
+    EXPECT_EQ(written, buildIcon(list));
+
+    EntryList empty;
+    MakeIcon(empty, path);
+    EXPECT_EQ(readBack(path), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0}));
+}
+
+TEST_F(MakeIconTest, AnErrorWritesNoFile) {
+    TDataStruct unwritable = bitmapEntry(4, 4, 32);
+    unwritable.Bitmap = Bitmap(4, 4, 32, ColourMasks{0xFF0000, 0xFF00, 0xFF});
+    const struct {
+        const char* name;
+        TDataStruct entry;
+        std::string message;
+        bool streamError;
+    } cases[] = {
+        {"unwritable layout", unwritable, "画像フォーマットが不正です", false},
+        {"tmMask without mask", bitmapEntry(4, 4, 24, tmMask), "ストリームからの読み込みエラー",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryList list;
+        AddData(list, "first", bitmapEntry(16, 16, 24));
+        AddData(list, "bad", TDataStruct(c.entry));
+        const fs::path absent = m_dir / "absent.ico";
+        const fs::path existing = m_dir / "existing.ico";
+        const std::string old = "old content";
+        m_folder.write("existing.ico",
+                       std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
+        for (const fs::path& path : {absent, existing}) {
+            try {
+                MakeIcon(list, path);
+                ADD_FAILURE() << "no error";
+            } catch (const StreamReadError& e) {
+                EXPECT_TRUE(c.streamError);
+                EXPECT_EQ(e.what(), c.message);
+            } catch (const ImageFormatError& e) {
+                EXPECT_FALSE(c.streamError);
+                EXPECT_EQ(e.what(), c.message);
+            }
+        }
+        EXPECT_FALSE(fs::exists(absent));
+        const std::vector<uint8_t> kept = readBack(existing);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), old);
+        // Nothing but the target was left in the folder.
+        EXPECT_EQ(m_folder.entries(), std::vector<std::string>{"existing.ico"});
+    }
+}
+
+TEST_F(MakeIconTest, AnUncreatableFileIsAFileError) {
+    EntryList list;
+    AddData(list, "a", bitmapEntry(2, 2, 24));
+    const fs::path path = m_dir / "no such folder" / "out.ico";
+    try {
+        MakeIcon(list, path);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(utf8FromPath(path)), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace kestrova
