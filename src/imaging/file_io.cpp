@@ -38,10 +38,10 @@ class TemporaryFileSink : public FileSink {
   public:
     explicit TemporaryFileSink(NativeFile file) : m_file(std::move(file)) {}
     void write(std::span<const uint8_t> bytes) override { m_file.write(bytes); }
-    void finish() override {
-        m_file.flushToStorage();
-        m_file.close();
-    }
+    // No flush to storage: like the compilers and image tools whose outputs it stands beside,
+    // the program leaves that to the system. On ext4, renaming over an existing file commits the
+    // new data first; a sync here costs more than a whole small compile.
+    void finish() override { m_file.close(); }
 
   private:
     NativeFile m_file;
@@ -85,6 +85,55 @@ NativeFile createTemporaryFile(const fs::path& folder, fs::path& created) {
     }
 }
 
+// Writes the pieces, in order, to a temporary file beside `path` and renames it over `path`.
+void replaceFile(const fs::path& path, std::span<const std::span<const uint8_t>> pieces,
+                 const SinkFilter& filter) {
+    try {
+        // Writing to a link writes to the file it names, as opening it would.
+        fs::path target = path;
+        std::error_code ec;
+        if (fs::is_symlink(target, ec)) {
+            fs::path resolved = fs::canonical(target, ec);
+            if (!ec) {
+                target = std::move(resolved);
+            }
+        }
+        const fs::file_status status = fs::status(target, ec);
+        const bool exists = fs::exists(status);
+        if (fs::is_directory(status)) {
+            throw std::system_error(errnoCode(EISDIR));
+        }
+        if (exists) {
+            // Never rename over a device or a pipe, and refuse a file that could not be opened
+            // for writing (read-only, locked), just as writing it in place would.
+            if (!fs::is_regular_file(status)) {
+                throw std::system_error(errnoCode(EINVAL));
+            }
+            NativeFile::openExistingForWriting(target).close();
+        }
+
+        fs::path temporary;
+        NativeFile file = createTemporaryFile(target.parent_path(), temporary);
+        TemporaryFileGuard guard(temporary);
+        if (exists) {
+            fs::permissions(temporary, status.permissions(), ec);
+        }
+        std::unique_ptr<FileSink> sink = std::make_unique<TemporaryFileSink>(std::move(file));
+        if (filter) {
+            sink = filter(std::move(sink));
+        }
+        for (const std::span<const uint8_t> piece : pieces) {
+            sink->write(piece);
+        }
+        sink->finish();
+        sink.reset();
+        fs::rename(temporary, target);
+        guard.release();
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(path, kCannotCreate, e.code()));
+    }
+}
+
 }  // namespace
 
 fs::path pathFromUtf8(std::string_view utf8) {
@@ -124,50 +173,14 @@ void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {
     writeFileReplacing(path, bytes, SinkFilter());
 }
 
+void writeFileReplacing(const fs::path& path, std::span<const std::span<const uint8_t>> pieces) {
+    replaceFile(path, pieces, SinkFilter());
+}
+
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,
                         const SinkFilter& filter) {
-    try {
-        // Writing to a link writes to the file it names, as opening it would.
-        fs::path target = path;
-        std::error_code ec;
-        if (fs::is_symlink(target, ec)) {
-            fs::path resolved = fs::canonical(target, ec);
-            if (!ec) {
-                target = std::move(resolved);
-            }
-        }
-        const fs::file_status status = fs::status(target, ec);
-        const bool exists = fs::exists(status);
-        if (fs::is_directory(status)) {
-            throw std::system_error(errnoCode(EISDIR));
-        }
-        if (exists) {
-            // Never rename over a device or a pipe, and refuse a file that could not be opened
-            // for writing (read-only, locked), just as writing it in place would.
-            if (!fs::is_regular_file(status)) {
-                throw std::system_error(errnoCode(EINVAL));
-            }
-            NativeFile::openExistingForWriting(target).close();
-        }
-
-        fs::path temporary;
-        NativeFile file = createTemporaryFile(target.parent_path(), temporary);
-        TemporaryFileGuard guard(temporary);
-        if (exists) {
-            fs::permissions(temporary, status.permissions(), ec);
-        }
-        std::unique_ptr<FileSink> sink = std::make_unique<TemporaryFileSink>(std::move(file));
-        if (filter) {
-            sink = filter(std::move(sink));
-        }
-        sink->write(bytes);
-        sink->finish();
-        sink.reset();
-        fs::rename(temporary, target);
-        guard.release();
-    } catch (const std::system_error& e) {
-        throw FileError(fileMessage(path, kCannotCreate, e.code()));
-    }
+    const std::span<const uint8_t> pieces[] = {bytes};
+    replaceFile(path, pieces, filter);
 }
 
 }  // namespace kestrova
