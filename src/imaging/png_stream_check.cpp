@@ -22,7 +22,7 @@ constexpr size_t kSignatureSize = 8;
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
 constexpr uint8_t kLastFilterType = 4;  // Paeth
 // Inflated data is looked at in slices of this size and then dropped.
-constexpr size_t kSliceSize = size_t{256} << 10;
+constexpr size_t kSliceSize = size_t{64} << 10;
 
 // Adam7: where each interlace pass starts and how far apart its pixels lie.
 struct Adam7Pass {
