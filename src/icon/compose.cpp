@@ -29,6 +29,7 @@ constexpr uint32_t kWhite565 = 0xFFFF;
 
 // Marks a colour-cache slot not yet filled; real colours have their top byte 0.
 constexpr Colour kUnknownColour = 0xFFFFFFFF;
+constexpr size_t kSixteenBitValues = size_t{1} << 16;
 
 size_t colourTableEntries(int bits) {
     return bits <= 8 ? size_t{1} << bits : 0;
@@ -56,8 +57,8 @@ std::vector<Colour> writtenColourTable(const Bitmap& image) {
 }
 
 // Reads the colours of stored pixels a row at a time, with no call per pixel for the usual
-// layouts: indexed pixels through their table, 16-bit values through a cache filled on first
-// use, 24- and 32-bit pixels straight from their bytes.
+// layouts: indexed pixels through their table, 16-bit values of large images through a cache
+// filled on first use, 24- and 32-bit pixels straight from their bytes.
 class RowColours {
   public:
     explicit RowColours(const Bitmap& image) : m_image(image) {
@@ -67,8 +68,10 @@ class RowColours {
             for (uint32_t value = 0; value < m_table.size(); ++value) {
                 m_table[value] = image.colourOfValue(value);
             }
-        } else if (bits == 16) {
-            m_table.assign(size_t{1} << 16, kUnknownColour);
+        } else if (bits == 16 &&
+                   static_cast<uint64_t>(image.width()) * image.height() >= kSixteenBitValues) {
+            // The cache is 256 KiB: it pays only when the image has at least as many pixels.
+            m_table.assign(kSixteenBitValues, kUnknownColour);
         }
     }
 
@@ -88,6 +91,10 @@ class RowColours {
             case 16:
                 for (size_t x = 0; x < out.size(); ++x) {
                     const uint32_t value = row[2 * x] | uint32_t{row[2 * x + 1]} << 8;
+                    if (m_table.empty()) {
+                        out[x] = m_image.colourOfValue(value);
+                        continue;
+                    }
                     Colour& colour = m_table[value];
                     if (colour == kUnknownColour) {
                         colour = m_image.colourOfValue(value);

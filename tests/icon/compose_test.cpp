@@ -363,6 +363,34 @@ TEST(ComposeEntryImage, KeyColoursAreComparedAsResolvedColours) {
     }
 }
 
+TEST(ComposeEntryImage, LargeSixteenBitImagesFindTheKeyColourThroughTheirCache) {
+    // 256 x 256 pixels holding every 16-bit value once: large enough for the colour cache, and
+    // in 5-5-5 two values (top bit clear and set) share each colour.
+    for (const Layout& layout : {kLayouts[3], kLayouts[4]}) {
+        SCOPED_TRACE(layout.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(256, 256, 16, layout.masks);
+        for (int32_t y = 0; y < 256; ++y) {
+            for (int32_t x = 0; x < 256; ++x) {
+                entry.Bitmap.setPixelValue(x, y, static_cast<uint32_t>(y << 8 | x));
+            }
+        }
+        const Bitmap bitmap = entry.Bitmap;
+        entry.TransMode = tmColor;
+        entry.TransColor = bitmap.colourOfValue(0x1234);
+        const ImageBlock b = compose(entry).block;
+        size_t transparent = 0;
+        for (int32_t y = 0; y < 256; ++y) {
+            for (int32_t x = 0; x < 256; ++x) {
+                const bool key = bitmap.pixelColour(x, y) == entry.TransColor;
+                ASSERT_EQ(b.andMask.pixelValue(x, y), key ? 1u : 0u) << x << ", " << y;
+                transparent += key;
+            }
+        }
+        EXPECT_EQ(transparent, layout.masks ? 1u : 2u);
+    }
+}
+
 TEST(ComposeEntryImage, MaskModeFitsMasksOfAnySize) {
     // The AND rows always take exactly stride(W, 1) x H bytes: a mask of the bitmap's size
     // byte for byte, another size by its overlapping top-left part, the rest 0.
