@@ -36,7 +36,9 @@ constexpr std::array<Adam7Pass, 7> kAdam7{{{0, 0, 8, 8},
                                            {1, 0, 2, 2},
                                            {0, 1, 1, 2}}};
 
-[[noreturn]] void fail(std::string_view reason) { throwPngFormatError(reason); }
+[[noreturn]] void fail(std::string_view reason) {
+    throwPngFormatError(reason);
+}
 
 uint8_t channels(uint8_t colourType) {
     switch (colourType) {
@@ -172,17 +174,24 @@ class RowWalker {
     uint64_t m_leftInRow = 0;
 };
 
-// One zlib stream, inflated slice by slice; the inflater checks the adler32 at the stream's end.
-// ISA-L's inflater, where the build has it, is about twice as fast as zlib's on the large images
-// this check is costly for; both check the same things.
+// Inflates one zlib stream after another, slice by slice; the inflater checks each stream's
+// adler32 at its end. ISA-L's inflater, where the build has it, is about twice as fast as zlib's
+// on the large images this check is costly for; both check the same things.
 class Inflater {
   public:
-    /// `expectedSize`, the inflated size of a valid stream, bounds the slice buffer.
-    explicit Inflater(uint64_t expectedSize);
+    Inflater();
     ~Inflater();
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
+    /// Starts a new stream. `expectedSize`, the inflated size of a valid stream, bounds the
+    /// slice: one byte more than a valid stream yields shows excess data in the first slice.
+    void start(uint64_t expectedSize) {
+        m_slice = {m_sliceBuffer.get(),
+                   static_cast<size_t>(std::min<uint64_t>(kSliceSize, expectedSize + 1))};
+        m_ended = false;
+        reset();
+    }
     bool ended() const { return m_ended; }
 
     void feed(std::span<const uint8_t> input, RowWalker& rows) {
@@ -217,18 +226,13 @@ class Inflater {
         bool needsInput = false;
     };
 
-    void allocateSlice(uint64_t expectedSize) {
-        // One byte more than a valid stream yields shows excess data in the first slice.
-        const auto size = static_cast<size_t>(std::min<uint64_t>(kSliceSize, expectedSize + 1));
-        m_sliceBuffer.reset(new uint8_t[size]);
-        m_slice = {m_sliceBuffer.get(), size};
-    }
+    void reset();
     void setInput(std::span<const uint8_t> input);
     Step inflateSlice();
 
-    // Left uninitialised: small images should not pay for clearing a large buffer.
+    // Left uninitialised: small images touch only the start of it.
+    std::unique_ptr<uint8_t[]> m_sliceBuffer{new uint8_t[kSliceSize]};
     std::span<uint8_t> m_slice;
-    std::unique_ptr<uint8_t[]> m_sliceBuffer;
     bool m_ended = false;
 #if KESTROVA_HAVE_ISAL
     std::unique_ptr<inflate_state> m_state{new inflate_state};  // set up by isal_inflate_init
@@ -239,13 +243,14 @@ class Inflater {
 
 #if KESTROVA_HAVE_ISAL
 
-Inflater::Inflater(uint64_t expectedSize) {
-    allocateSlice(expectedSize);
+Inflater::Inflater() = default;
+
+Inflater::~Inflater() = default;
+
+void Inflater::reset() {
     isal_inflate_init(m_state.get());
     m_state->crc_flag = ISAL_ZLIB;  // parse the zlib header and check the adler32
 }
-
-Inflater::~Inflater() = default;
 
 void Inflater::setInput(std::span<const uint8_t> input) {
     m_state->next_in = const_cast<uint8_t*>(input.data());
@@ -269,8 +274,7 @@ Inflater::Step Inflater::inflateSlice() {
 
 #else
 
-Inflater::Inflater(uint64_t expectedSize) {
-    allocateSlice(expectedSize);
+Inflater::Inflater() {
     if (inflateInit(&m_stream) != Z_OK) {
         fail("zlib init error");
     }
@@ -278,6 +282,10 @@ Inflater::Inflater(uint64_t expectedSize) {
 
 Inflater::~Inflater() {
     inflateEnd(&m_stream);
+}
+
+void Inflater::reset() {
+    inflateReset(&m_stream);
 }
 
 void Inflater::setInput(std::span<const uint8_t> input) {
@@ -328,7 +336,10 @@ void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout) {
     }
 
     RowWalker rows(rowRuns(layout));
-    Inflater inflater(pngImageDataSize(layout));
+    // One inflater per thread serves every image it checks: setting one up anew for each of many
+    // small images costs more than checking them.
+    thread_local Inflater inflater;
+    inflater.start(pngImageDataSize(layout));
     checkChunk(chunk);
     for (; chunk.is("IDAT"); chunk = nextChunk(reader)) {
         inflater.feed(chunk.data(), rows);
