@@ -10,6 +10,11 @@
 #include "imaging/file_sink.h"
 #include "imaging/native_file.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace kestrova {
 namespace {
 
@@ -24,6 +29,23 @@ std::string fileMessage(const fs::path& path, const char* failure, const std::er
     }
     return "ファイル \"" + utf8FromPath(full.lexically_normal()) + "\" " + failure + "。" +
            code.message();
+}
+
+// Memory a large file is read into is asked for in 2 MiB pages before it is first touched:
+// setting up 4 KiB pages one fault at a time costs more than reading the file itself, most of
+// all on virtual machines. The system may still give small pages; nothing else changes.
+constexpr size_t kLargePageSize = size_t{2} << 20;
+
+void adviseLargePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] size_t size) {
+#ifdef __linux__
+    const auto start =
+        (reinterpret_cast<uintptr_t>(data) + kLargePageSize - 1) & ~(uintptr_t{kLargePageSize} - 1);
+    const uintptr_t end =
+        (reinterpret_cast<uintptr_t>(data) + size) & ~(uintptr_t{kLargePageSize} - 1);
+    if (end > start) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+#endif
 }
 
 constexpr const char* kCannotOpen = "を開けません";
@@ -158,7 +180,10 @@ std::vector<uint8_t> readFile(const fs::path& path) {
         if (size > std::vector<uint8_t>().max_size()) {
             throw std::system_error(errnoCode(EFBIG));
         }
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        std::vector<uint8_t> bytes;
+        bytes.reserve(static_cast<size_t>(size));
+        adviseLargePages(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<size_t>(size));
         // A file that shrank since its size was taken yields what it still holds.
         bytes.resize(file.read(bytes));
         return bytes;
