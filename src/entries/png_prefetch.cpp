@@ -76,6 +76,14 @@ LoadedPng PngPrefetch::take(size_t index) {
     if (claim(job)) {
         run(job);
     }
+    // While the worker is still on this job, this thread does the next ones nobody has started,
+    // so that a list of PNG files alone keeps both threads busy.
+    for (size_t next = index + 1;
+         next < m_paths.size() && job.state.load(std::memory_order_acquire) != kDone; ++next) {
+        if (claim(m_jobs[next])) {
+            run(m_jobs[next]);
+        }
+    }
     for (int state = job.state.load(std::memory_order_acquire); state != kDone;
          state = job.state.load(std::memory_order_acquire)) {
         job.state.wait(state, std::memory_order_acquire);
