@@ -319,6 +319,7 @@ TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere)
         {"bitmap error before a broken PNG", {png, png, emptyBmp, cutPng, png}, emptyBmp, 2},
         {"first of two broken PNGs", {bmp, damagedPng, png, cutPng}, damagedPng, 1},
         {"broken PNG last", {png, png, png, bmp, png, damagedPng}, damagedPng, 5},
+        {"broken PNG first of PNGs only", {damagedPng, png, png, cutPng, png}, damagedPng, 0},
         {"no error", {png, missing, bmp, png, png, bmp, png}, {}, 6},
     };
     for (const auto& c : cases) {
