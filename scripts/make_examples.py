@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the example sources in examples/: a small disc motif as bitmaps of every depth Kestrova
-stores (1, 4, 8, 16 (5-6-5), 24, 32 bits, two of them stacked over their masks) and as PNG.
+stores (1, 4, 8, 24 and 32 bits, two of them stacked over their masks) and as PNG.
 Deterministic: running it again gives the same bytes. Needs only the standard library."""
 
 import math
@@ -13,10 +13,12 @@ OUT = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().paren
 
 MAGENTA = (255, 0, 255)
 TEAL = (0, 128, 128)
-# The classic 16-colour table: black at 0, white at 15.
-VGA16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
-         (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
-         (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+# A 16-colour table with black at 0 and white at 15, as the usual tables have them, and the
+# motif's oranges, browns and magenta between.
+PAL16 = [(0, 0, 0), (255, 190, 40), (255, 160, 30), (255, 130, 20), (255, 100, 15),
+         (255, 75, 10), (140, 105, 22), (140, 85, 15), (140, 65, 10), (140, 45, 5),
+         (255, 240, 200), (255, 0, 255), (90, 60, 10), (200, 120, 20), (192, 192, 192),
+         (255, 255, 255)]
 
 
 def coverage(x, y, size):
@@ -95,8 +97,9 @@ def rgb_of(x, y, size, background):
 
 
 def bgr(colour):
+    """The stored value of a 24/32-bit pixel, whose bytes are blue, green, red."""
     r, g, b = colour
-    return b << 16 | g << 8 | r
+    return r << 16 | g << 8 | b
 
 
 def main():
@@ -108,18 +111,13 @@ def main():
                                    palette=[(0, 0, 0), (255, 255, 255)])
     # 16x16, 4 bits, standard table, magenta background taken from a corner.
     files["disc16_4bit.bmp"] = bmp(
-        16, 16, 4, lambda x, y: nearest(VGA16, rgb_of(x, y, 16, MAGENTA)), palette=VGA16)
+        16, 16, 4, lambda x, y: nearest(PAL16, rgb_of(x, y, 16, MAGENTA)), palette=PAL16)
     # 24x24, 8 bits, teal background given as the transparent colour.
-    pal8 = VGA16 + [(255, int(190 - 120 * i / 30), int(40 - 30 * i / 30)) for i in range(31)]
-    pal8 += [(int(r * 0.55), int(g * 0.55), int(b * 0.55)) for r, g, b in pal8[16:47]]
+    pal8 = PAL16 + [TEAL] + [(255, int(190 - 120 * i / 30), int(40 - 30 * i / 30)) for i in range(31)]
+    pal8 += [(int(r * 0.55), int(g * 0.55), int(b * 0.55)) for r, g, b in pal8[17:48]]
     pal8 += [(255, 240, 200)]
     files["disc24_8bit.bmp"] = bmp(
         24, 24, 8, lambda x, y: nearest(pal8, rgb_of(x, y, 24, TEAL)), palette=pal8)
-    # 20x20, 16 bits 5-6-5, opaque square, used unchanged.
-    def rgb565(x, y):
-        r, g, b = rgb_of(x, y, 20, (40, 60, 90))
-        return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
-    files["disc20_565.bmp"] = bmp(20, 20, 16, rgb565, masks=(0xF800, 0x07E0, 0x001F))
     # 32x64, 24 bits: the image above, its alpha mask below (white opaque, black transparent).
     def stacked24(x, y):
         if y < 32:
