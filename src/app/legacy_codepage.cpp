@@ -10,6 +10,7 @@
 #else
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -107,6 +108,12 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>
 }  // namespace
 
 LegacyConversion legacyToUtf8(std::string_view legacy) {
+    // CP932 keeps every ASCII byte as it is (0x5C included), so the usual list file of ASCII
+    // paths needs no converter, whose loading costs more than a small batch run's whole work.
+    if (std::all_of(legacy.begin(), legacy.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return {std::string(legacy), std::nullopt};
+    }
     const iconv_t raw = iconv_open("UTF-8", kLegacyCodePage);
     if (raw == reinterpret_cast<iconv_t>(-1)) {
         throwConversionError(errno);

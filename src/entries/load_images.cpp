@@ -9,6 +9,7 @@
 
 #include "entries/icon_reader.h"
 #include "entries/list_line.h"
+#include "entries/png_prefetch.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/error.h"
 #include "imaging/file_io.h"
@@ -118,43 +119,83 @@ void loadBitmapFile(const std::vector<std::string>& fields, EntryList& list) {
 }
 
 // A PNG file is numbered after the icon images read so far in this call; the counter stays.
-void loadPngFile(const std::string& source, EntryList& list, int imageCounter) {
-    std::vector<uint8_t> bytes = readFile(pathFromUtf8(source));
-
+void loadPngFile(const std::string& source, EntryList& list, int imageCounter,
+                 PngPrefetch& prefetch, size_t job) {
     TDataStruct record;
     record.DataType = kPngEntry;
     record.FileName = source;
     record.TransMode = tmOriginal;
+    LoadedPng loaded;
     try {
-        record.Png = PngImage::validate(bytes);
+        loaded = prefetch.take(job);
     } catch (const Error&) {
         rethrowNamingSource(source);
     }
+    record.Png = loaded.header;
     // The decoder refuses sizes over 65535, so the header's size fits the record's fields.
     record.Width = static_cast<uint16_t>(record.Png.width());
     record.Height = static_cast<uint16_t>(record.Png.height());
     record.ColorBits = 32;
-    record.PngData = std::move(bytes);
+    record.PngData = std::move(loaded.bytes);
     AddData(list, displayName(source) + numberSuffix(imageCounter + 1), std::move(record));
 }
 
-}  // namespace
+enum class SourceKind { kBitmap, kIcon, kPng };
 
-void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
-    // Numbers the images of icon and cursor files; PNG files are numbered after it.
-    int imageCounter = 0;
+struct SourceLine {
+    std::vector<std::string> fields;
+    SourceKind kind;
+};
+
+// The lines that name a source to load, in order. Lines without fields, naming no existing file
+// or with another extension are passed over.
+std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
+    std::vector<SourceLine> sources;
     for (const std::string& line : lines) {
-        const std::vector<std::string> fields = splitListLine(line);
+        std::vector<std::string> fields = splitListLine(line);
         if (fields.empty() || !isExistingFile(fields[0])) {
             continue;
         }
         const std::string extension = upperExtension(fields[0]);
         if (extension == ".BMP") {
-            loadBitmapFile(fields, list);
+            sources.push_back({std::move(fields), SourceKind::kBitmap});
         } else if (extension == ".ICO" || extension == ".CUR") {
-            readIconFile(fields, list, imageCounter);
+            sources.push_back({std::move(fields), SourceKind::kIcon});
         } else if (extension == ".PNG") {
-            loadPngFile(fields[0], list, imageCounter);
+            sources.push_back({std::move(fields), SourceKind::kPng});
+        }
+    }
+    return sources;
+}
+
+}  // namespace
+
+void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
+    const std::vector<SourceLine> sources = sourceLines(lines);
+    // Validating PNG files is most of the work of loading: a second thread reads and validates
+    // them ahead while this one loads the lines in order, reporting the same first error.
+    std::vector<std::string> pngPaths;
+    for (const SourceLine& source : sources) {
+        if (source.kind == SourceKind::kPng) {
+            pngPaths.push_back(source.fields[0]);
+        }
+    }
+    PngPrefetch prefetch(std::move(pngPaths), sources.size() > 1);
+
+    // Numbers the images of icon and cursor files; PNG files are numbered after it.
+    int imageCounter = 0;
+    size_t pngJob = 0;
+    for (const SourceLine& source : sources) {
+        switch (source.kind) {
+            case SourceKind::kBitmap:
+                loadBitmapFile(source.fields, list);
+                break;
+            case SourceKind::kIcon:
+                readIconFile(source.fields, list, imageCounter);
+                break;
+            case SourceKind::kPng:
+                loadPngFile(source.fields[0], list, imageCounter, prefetch, pngJob++);
+                break;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "icon/compose.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -28,7 +29,6 @@ constexpr uint32_t kWhite555 = 0x7FFF;
 constexpr uint32_t kWhite565 = 0xFFFF;
 
 // Marks a colour-cache slot not yet filled; real colours have their top byte 0.
-constexpr Colour kUnknownColour = 0xFFFFFFFF;
 
 size_t colourTableEntries(int bits) {
     return bits <= 8 ? size_t{1} << bits : 0;
@@ -55,9 +55,30 @@ std::vector<Colour> writtenColourTable(const Bitmap& image) {
     return table;
 }
 
+// One channel of 16-bit pixels: its 8-bit value depends only on the pixel's bits under the
+// channel's mask, so a table indexed by those bits gives it. The table is filled through the
+// bitmap's own conversion; a channel wider than 8 bits (an odd declared mask) gets none.
+struct ChannelTable {
+    uint32_t mask = 0;
+    int shift = 0;
+    std::vector<uint8_t> values;
+
+    ChannelTable(const Bitmap& image, uint32_t channelMask, uint8_t (*channelOf)(Colour))
+        : mask(channelMask), shift(channelMask == 0 ? 0 : std::countr_zero(channelMask)) {
+        const int width = std::bit_width(mask >> shift);
+        if (width <= 8) {
+            values.resize(size_t{1} << width);
+            for (uint32_t field = 0; field < values.size(); ++field) {
+                values[field] = channelOf(image.colourOfValue(field << shift));
+            }
+        }
+    }
+    uint8_t of(uint32_t value) const { return values[(value & mask) >> shift]; }
+};
+
 // Reads the colours of stored pixels a row at a time, with no call per pixel for the usual
-// layouts: indexed pixels through their table, 16-bit values through a cache filled on first
-// use, 24- and 32-bit pixels straight from their bytes.
+// layouts: indexed pixels through their table, 16-bit pixels through a table per channel, 24-
+// and 32-bit pixels straight from their bytes.
 class RowColours {
   public:
     explicit RowColours(const Bitmap& image) : m_image(image) {
@@ -68,7 +89,10 @@ class RowColours {
                 m_table[value] = image.colourOfValue(value);
             }
         } else if (bits == 16) {
-            m_table.assign(size_t{1} << 16, kUnknownColour);
+            const ColourMasks masks = image.channelMasks();
+            m_channels = {ChannelTable(image, masks.red, redOf),
+                          ChannelTable(image, masks.green, greenOf),
+                          ChannelTable(image, masks.blue, blueOf)};
         }
     }
 
@@ -86,14 +110,7 @@ class RowColours {
                 readIndexed<8>(row, out);
                 break;
             case 16:
-                for (size_t x = 0; x < out.size(); ++x) {
-                    const uint32_t value = row[2 * x] | uint32_t{row[2 * x + 1]} << 8;
-                    Colour& colour = m_table[value];
-                    if (colour == kUnknownColour) {
-                        colour = m_image.colourOfValue(value);
-                    }
-                    out[x] = colour;
-                }
+                readSixteen(row, out);
                 break;
             case 24:
                 for (size_t x = 0; x < out.size(); ++x) {
@@ -117,6 +134,17 @@ class RowColours {
         }
     }
 
+    void readSixteen(std::span<const uint8_t> row, std::span<Colour> out) const {
+        const bool tabled = std::all_of(m_channels.begin(), m_channels.end(),
+                                        [](const ChannelTable& c) { return !c.values.empty(); });
+        for (size_t x = 0; x < out.size(); ++x) {
+            const uint32_t value = row[2 * x] | uint32_t{row[2 * x + 1]} << 8;
+            out[x] = tabled ? rgb(m_channels[0].of(value), m_channels[1].of(value),
+                                  m_channels[2].of(value))
+                            : m_image.colourOfValue(value);
+        }
+    }
+
     void readThirtyTwo(std::span<const uint8_t> row, std::span<Colour> out) const {
         if (!m_image.masks()) {
             // Blue, green, red and a 4th byte that is no part of the colour.
@@ -135,6 +163,7 @@ class RowColours {
 
     const Bitmap& m_image;
     std::vector<Colour> m_table;
+    std::vector<ChannelTable> m_channels;  // red, green, blue; 16-bit images only
 };
 
 // The colour whose pixels become transparent in tmCorner and tmColor.

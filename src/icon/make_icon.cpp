@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "icon/compose.h"
 #include "imaging/byte_reader.h"
@@ -54,14 +56,50 @@ DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
     return d;
 }
 
-}  // namespace
+// The icon file as it is built: header, directory and composed bitmap images in one buffer, PNG
+// entries as their own bytes where they are. A file of large PNG images thus costs no copy of
+// them, and no second allocation of their size.
+struct IconPieces {
+    std::vector<uint8_t> composed;
+    // Each piece is a stretch of `composed` or an entry's PngData.
+    struct Piece {
+        size_t from = 0;
+        size_t to = 0;
+        const std::vector<uint8_t>* png = nullptr;
+    };
+    std::vector<Piece> pieces;
+    size_t composedTaken = 0;  // how much of `composed` the pieces cover
 
-std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress) {
+    // Makes the bytes composed since the last piece a piece of their own.
+    void closeComposedPiece() {
+        if (composed.size() > composedTaken) {
+            pieces.push_back({composedTaken, composed.size(), nullptr});
+            composedTaken = composed.size();
+        }
+    }
+    void addPng(const std::vector<uint8_t>& png) {
+        closeComposedPiece();
+        pieces.push_back({0, 0, &png});
+    }
+
+    std::vector<std::span<const uint8_t>> spans() const {
+        std::vector<std::span<const uint8_t>> out;
+        for (const Piece& piece : pieces) {
+            out.push_back(piece.png ? std::span<const uint8_t>(*piece.png)
+                                    : std::span<const uint8_t>(composed).subspan(
+                                          piece.from, piece.to - piece.from));
+        }
+        return out;
+    }
+};
+
+IconPieces composeIcon(EntryList& list, const ProgressCallback& progress) {
     const size_t count = list.count();
     if (count > kMaxImages) {
         throw ImageFormatError(kTooManyImages);
     }
-    std::vector<uint8_t> out;
+    IconPieces icon;
+    std::vector<uint8_t>& out = icon.composed;
     ByteWriter writer(out);
     writer.u16le(0);  // reserved
     writer.u16le(kIconType);
@@ -69,6 +107,7 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
 
     // Directory pass: each image's data follows the previous one's without a gap.
     uint64_t offset = kIconHeaderSize + kIconDirEntrySize * count;
+    uint64_t pngBytes = 0;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
         const DirectoryEntry d =
@@ -82,29 +121,44 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
         writer.u32le(d.bytes);
         writer.u32le(static_cast<uint32_t>(offset));
         offset += d.bytes;
+        if (entry.DataType == kPngEntry) {
+            pngBytes += d.bytes;
+        }
         if (offset > kMaxFileSize) {
             throw ImageFormatError(kFileTooLarge);
         }
     }
 
     // Data pass, over the same entries in the same order.
-    out.reserve(static_cast<size_t>(offset));
+    out.reserve(static_cast<size_t>(offset - pngBytes));
     WorkImages work;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
         if (entry.DataType == kPngEntry) {
-            writer.bytes(entry.PngData);
+            icon.addPng(entry.PngData);
         } else {
             ComposeEntryImage(entry, work, out, progress);
         }
     }
-    return out;
+    icon.closeComposedPiece();
+    return icon;
+}
+
+}  // namespace
+
+std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress) {
+    const IconPieces icon = composeIcon(list, progress);
+    std::vector<uint8_t> bytes;
+    for (const std::span<const uint8_t> piece : icon.spans()) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    return bytes;
 }
 
 void MakeIcon(EntryList& list, const std::filesystem::path& path,
               const ProgressCallback& progress) {
-    const std::vector<uint8_t> bytes = buildIcon(list, progress);
-    writeFileReplacing(path, bytes);
+    const IconPieces icon = composeIcon(list, progress);
+    writeFileReplacing(path, icon.spans());
 }
 
 }  // namespace kestrova

@@ -10,6 +10,11 @@
 #include "imaging/file_sink.h"
 #include "imaging/native_file.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace kestrova {
 namespace {
 
@@ -26,6 +31,23 @@ std::string fileMessage(const fs::path& path, const char* failure, const std::er
            errorText(code);
 }
 
+// Memory a large file is read into is asked for in 2 MiB pages before it is first touched:
+// setting up 4 KiB pages one fault at a time costs more than reading the file itself, most of
+// all on virtual machines. The system may still give small pages; nothing else changes.
+constexpr size_t kLargePageSize = size_t{2} << 20;
+
+void adviseLargePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] size_t size) {
+#ifdef __linux__
+    const auto start =
+        (reinterpret_cast<uintptr_t>(data) + kLargePageSize - 1) & ~(uintptr_t{kLargePageSize} - 1);
+    const uintptr_t end =
+        (reinterpret_cast<uintptr_t>(data) + size) & ~(uintptr_t{kLargePageSize} - 1);
+    if (end > start) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 constexpr const char* kCannotOpen = "を開けません";
 constexpr const char* kCannotRead = "を読み込めません";
 constexpr const char* kCannotCreate = "を作成できません";
@@ -38,10 +60,10 @@ class TemporaryFileSink : public FileSink {
   public:
     explicit TemporaryFileSink(NativeFile file) : m_file(std::move(file)) {}
     void write(std::span<const uint8_t> bytes) override { m_file.write(bytes); }
-    void finish() override {
-        m_file.flushToStorage();
-        m_file.close();
-    }
+    // No flush to storage: like the compilers and image tools whose outputs it stands beside,
+    // the program leaves that to the system. On ext4, renaming over an existing file commits the
+    // new data first; a sync here costs more than a whole small compile.
+    void finish() override { m_file.close(); }
 
   private:
     NativeFile m_file;
@@ -85,47 +107,9 @@ NativeFile createTemporaryFile(const fs::path& folder, fs::path& created) {
     }
 }
 
-}  // namespace
-
-fs::path pathFromUtf8(std::string_view utf8) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string utf8FromPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-std::vector<uint8_t> readFile(const fs::path& path) {
-    NativeFile file = [&] {
-        try {
-            return NativeFile::openForReading(path);
-        } catch (const std::system_error& e) {
-            throw FileError(fileMessage(path, kCannotOpen, e.code()));
-        }
-    }();
-    try {
-        const uint64_t size = file.size();
-        if (size > std::vector<uint8_t>().max_size()) {
-            throw std::system_error(errnoCode(EFBIG));
-        }
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        // A file that shrank since its size was taken yields what it still holds.
-        bytes.resize(file.read(bytes));
-        return bytes;
-    } catch (const std::system_error& e) {
-        throw FileError(fileMessage(path, kCannotRead, e.code()));
-    } catch (const std::bad_alloc&) {
-        throw FileError(fileMessage(path, kCannotRead, errnoCode(ENOMEM)));
-    }
-}
-
-void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {
-    writeFileReplacing(path, bytes, SinkFilter());
-}
-
-void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,
-                        const SinkFilter& filter) {
+// Writes the pieces, in order, to a temporary file beside `path` and renames it over `path`.
+void replaceFile(const fs::path& path, std::span<const std::span<const uint8_t>> pieces,
+                 const SinkFilter& filter) {
     try {
         // Writing to a link writes to the file it names, as opening it would.
         fs::path target = path;
@@ -160,7 +144,9 @@ void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,
         if (filter) {
             sink = filter(std::move(sink));
         }
-        sink->write(bytes);
+        for (const std::span<const uint8_t> piece : pieces) {
+            sink->write(piece);
+        }
         sink->finish();
         sink.reset();
         fs::rename(temporary, target);
@@ -168,6 +154,58 @@ void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(path, kCannotCreate, e.code()));
     }
+}
+
+}  // namespace
+
+fs::path pathFromUtf8(std::string_view utf8) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8FromPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    NativeFile file = [&] {
+        try {
+            return NativeFile::openForReading(path);
+        } catch (const std::system_error& e) {
+            throw FileError(fileMessage(path, kCannotOpen, e.code()));
+        }
+    }();
+    try {
+        const uint64_t size = file.size();
+        if (size > std::vector<uint8_t>().max_size()) {
+            throw std::system_error(errnoCode(EFBIG));
+        }
+        std::vector<uint8_t> bytes;
+        bytes.reserve(static_cast<size_t>(size));
+        adviseLargePages(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<size_t>(size));
+        // A file that shrank since its size was taken yields what it still holds.
+        bytes.resize(file.read(bytes));
+        return bytes;
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(path, kCannotRead, e.code()));
+    } catch (const std::bad_alloc&) {
+        throw FileError(fileMessage(path, kCannotRead, errnoCode(ENOMEM)));
+    }
+}
+
+void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {
+    writeFileReplacing(path, bytes, SinkFilter());
+}
+
+void writeFileReplacing(const fs::path& path, std::span<const std::span<const uint8_t>> pieces) {
+    replaceFile(path, pieces, SinkFilter());
+}
+
+void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,
+                        const SinkFilter& filter) {
+    const std::span<const uint8_t> pieces[] = {bytes};
+    replaceFile(path, pieces, filter);
 }
 
 }  // namespace kestrova

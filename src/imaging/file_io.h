@@ -23,5 +23,8 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path);
 /// write leaves an existing file unchanged and no partial file behind. Throws FileError
 /// "ファイル "%s" を作成できません。%s" (full path, system reason) on any failure.
 void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+/// The same for a file made of `pieces`, written one after another without being joined first.
+void writeFileReplacing(const std::filesystem::path& path,
+                        std::span<const std::span<const uint8_t>> pieces);
 
 }  // namespace kestrova

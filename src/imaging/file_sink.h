@@ -15,7 +15,7 @@ class FileSink {
     virtual ~FileSink() = default;
     /// Writes all of `bytes`, or throws std::system_error with the system's reason.
     virtual void write(std::span<const uint8_t> bytes) = 0;
-    /// Makes the bytes durable and closes the file, or throws std::system_error.
+    /// Closes the file, or throws std::system_error.
     virtual void finish() = 0;
 };
 

@@ -34,9 +34,6 @@ class NativeFile {
     size_t read(std::span<uint8_t> buffer);
     /// Writes all of `bytes`.
     void write(std::span<const uint8_t> bytes);
-    /// Makes what was written durable, so that a rename over another file never leaves an empty
-    /// file behind after a crash.
-    void flushToStorage();
     void close();
 
   private:

@@ -116,15 +116,9 @@ void NativeFile::write(std::span<const uint8_t> bytes) {
     }
 }
 
-void NativeFile::flushToStorage() {
-    if (::fsync(static_cast<int>(m_handle)) != 0) {
-        throwErrno();
-    }
-}
-
 void NativeFile::close() {
-    // The descriptor is gone after close() even when it reports an error, so never retry; EINTR
-    // loses nothing after flushToStorage().
+    // The descriptor is gone after close() even when it reports an error, so never retry. EINTR
+    // is no failure: the data were handed over by write().
     const int fd = static_cast<int>(std::exchange(m_handle, -1));
     if (::close(fd) != 0 && errno != EINTR) {
         throwErrno();

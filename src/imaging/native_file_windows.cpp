@@ -117,12 +117,6 @@ void NativeFile::write(std::span<const uint8_t> bytes) {
     }
 }
 
-void NativeFile::flushToStorage() {
-    if (!FlushFileBuffers(handleOf(m_handle))) {
-        throwLastError();
-    }
-}
-
 void NativeFile::close() {
     if (!CloseHandle(handleOf(std::exchange(m_handle, -1)))) {
         throwLastError();

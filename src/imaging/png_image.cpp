@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imaging/error.h"
+#include "imaging/png_stream_check.h"
 
 namespace kestrova {
 namespace {
@@ -37,13 +38,9 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
-[[noreturn]] void throwFormatError(const std::string& reason) {
-    throw ImageFormatError("PNG 画像が正しくありません。" + reason);
-}
-
 void check(int result) {
     if (result != SPNG_OK) {
-        throwFormatError(spng_strerror(result));
+        throwPngFormatError(spng_strerror(result));
     }
 }
 
@@ -72,7 +69,7 @@ void checkChunksComplete(std::span<const uint8_t> bytes) {
             return;
         }
     }
-    throwFormatError(spng_strerror(SPNG_IO_EOF));
+    throwPngFormatError(spng_strerror(SPNG_IO_EOF));
 }
 
 // Which row a decoded row is, and which of its pixels it holds: all of them, or those of one
@@ -88,26 +85,32 @@ struct RowPosition {
     }
 };
 
+// A libspng context over a complete stream whose header has been read and checked.
+Context openStream(std::span<const uint8_t> bytes, spng_ihdr& header) {
+    Context ctx(spng_ctx_new(0));
+    if (!ctx) {
+        throw std::bad_alloc();
+    }
+    if (bytes.empty()) {
+        throwPngFormatError(spng_strerror(SPNG_IO_EOF));
+    }
+    checkChunksComplete(bytes);
+    check(spng_set_image_limits(ctx.get(), kMaxDimension, kMaxDimension));
+    check(spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCacheBytes));
+    // A damaged ancillary chunk fails the image too, instead of being dropped silently.
+    check(spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR));
+    check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()));
+    check(spng_get_ihdr(ctx.get(), &header));
+    return ctx;
+}
+
 // Reads a PNG stream row by row in a given output format, keeping one row of it at a time.
 // Interlaced images deliver each row once per pass, holding only that pass's pixels.
 class RowDecoder {
   public:
-    RowDecoder(std::span<const uint8_t> bytes, int format, int flags) : m_ctx(spng_ctx_new(0)) {
-        if (!m_ctx) {
-            throw std::bad_alloc();
-        }
-        if (bytes.empty()) {
-            throwFormatError(spng_strerror(SPNG_IO_EOF));
-        }
-        checkChunksComplete(bytes);
+    RowDecoder(std::span<const uint8_t> bytes, int format, int flags)
+        : m_ctx(openStream(bytes, m_header)) {
         spng_ctx* ctx = m_ctx.get();
-        check(spng_set_image_limits(ctx, kMaxDimension, kMaxDimension));
-        check(spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkCacheBytes));
-        // A damaged ancillary chunk fails the image too, instead of being dropped silently.
-        check(spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR));
-        check(spng_set_png_buffer(ctx, bytes.data(), bytes.size()));
-        check(spng_get_ihdr(ctx, &m_header));
-
         size_t imageBytes = 0;
         check(spng_decoded_image_size(ctx, format, &imageBytes));
         m_rowBytes = imageBytes / m_header.height;
@@ -150,15 +153,15 @@ class RowDecoder {
     void finish() { check(spng_decode_chunks(m_ctx.get())); }
 
   private:
+    spng_ihdr m_header{};  // before m_ctx, which fills it
     Context m_ctx;
-    spng_ihdr m_header{};
     size_t m_rowBytes = 0;
     bool m_finished = false;
 };
 
 void checkRgbaSize(uint64_t width, uint64_t height) {
     if (width * height * kRgbaPixelBytes > kMaxRgbaBytes) {
-        throwFormatError("画像が大きすぎます (" + std::to_string(width) + " x " +
+        throwPngFormatError("画像が大きすぎます (" + std::to_string(width) + " x " +
                          std::to_string(height) + ")");
     }
 }
@@ -166,17 +169,19 @@ void checkRgbaSize(uint64_t width, uint64_t height) {
 }  // namespace
 
 PngImage PngImage::validate(std::span<const uint8_t> bytes) {
-    // The stream's own sample format needs no conversion, which keeps validation of large
-    // images cheap; one row buffer serves every row.
-    RowDecoder decoder(bytes, SPNG_FMT_PNG, 0);
-    std::vector<uint8_t> row(decoder.rowBytes());
-    while (decoder.next(row)) {
-    }
-    decoder.finish();
+    // libspng reads and checks the header and every chunk before the image data. The image data
+    // is then inflated and its rows checked without unfiltering a pixel, which costs a fraction
+    // of a decode; the chunks after it are checked on the way to the end marker.
+    spng_ihdr header{};
+    const Context ctx = openStream(bytes, header);
+    check(spng_decode_chunks(ctx.get()));
+    checkPngImageData(bytes, PngLayout{header.width, header.height, header.bit_depth,
+                                       header.color_type,
+                                       header.interlace_method != SPNG_INTERLACE_NONE});
 
     PngImage image;
-    image.m_width = decoder.header().width;
-    image.m_height = decoder.header().height;
+    image.m_width = header.width;
+    image.m_height = header.height;
     return image;
 }
 

@@ -297,6 +297,57 @@ TEST_F(LoadImagesTest, PngFiles) {
     EXPECT_TRUE(e.Mask.empty());
 }
 
+// PNG files are read and validated ahead on a second thread; what the call reports and keeps
+// must not depend on which thread got to a file first.
+TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
+    const fs::path png = m_folder.write("good.png", kPng);
+    const fs::path bmp = writeBmp("good.bmp", patterned(4, 4, 24));
+    const fs::path emptyBmp = m_folder.write("empty.bmp", std::vector<uint8_t>{});
+    const fs::path cutPng =
+        m_folder.write("cut.png", std::vector<uint8_t>(kPng.begin(), kPng.begin() + 40));
+    std::vector<uint8_t> damaged = kPng;
+    damaged[50] ^= 1;  // inside the image data: a CRC error
+    const fs::path damagedPng = m_folder.write("damaged.png", damaged);
+    const fs::path missing = m_folder.path() / "missing.png";
+
+    const struct {
+        const char* name;
+        std::vector<fs::path> sources;
+        fs::path failing;  // empty: no error
+        size_t kept;
+    } cases[] = {
+        {"bitmap error before a broken PNG", {png, png, emptyBmp, cutPng, png}, emptyBmp, 2},
+        {"first of two broken PNGs", {bmp, damagedPng, png, cutPng}, damagedPng, 1},
+        {"broken PNG last", {png, png, png, bmp, png, damagedPng}, damagedPng, 5},
+        {"broken PNG first of PNGs only", {damagedPng, png, png, cutPng, png}, damagedPng, 0},
+        {"no error", {png, missing, bmp, png, png, bmp, png}, {}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        for (const fs::path& source : c.sources) {
+            lines.push_back(quoted(source));
+        }
+        EntryList list;
+        try {
+            LoadImages(lines, list);
+            EXPECT_TRUE(c.failing.empty()) << "no error";
+        } catch (const ImageFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + utf8FromPath(c.failing) + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+        ASSERT_EQ(list.count(), c.kept);
+        size_t entry = 0;
+        for (const fs::path& source : c.sources) {
+            if (entry == c.kept || source == missing) {
+                continue;
+            }
+            EXPECT_EQ(GetData(list, entry++).FileName, utf8FromPath(source));
+        }
+    }
+}
+
 TEST_F(LoadImagesTest, PngFilesAreNumberedAfterTheImagesOfAnIconFile) {
     EntryList icon;
     for (const int32_t size : {16, 32, 48}) {

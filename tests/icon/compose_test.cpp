@@ -363,6 +363,34 @@ TEST(ComposeEntryImage, KeyColoursAreComparedAsResolvedColours) {
     }
 }
 
+TEST(ComposeEntryImage, SixteenBitImagesFindTheKeyColourOfEveryValue) {
+    // 256 x 256 pixels holding every 16-bit value once; in 5-5-5 two values (top bit clear and
+    // set) share each colour.
+    for (const Layout& layout : {kLayouts[3], kLayouts[4]}) {
+        SCOPED_TRACE(layout.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(256, 256, 16, layout.masks);
+        for (int32_t y = 0; y < 256; ++y) {
+            for (int32_t x = 0; x < 256; ++x) {
+                entry.Bitmap.setPixelValue(x, y, static_cast<uint32_t>(y << 8 | x));
+            }
+        }
+        const Bitmap bitmap = entry.Bitmap;
+        entry.TransMode = tmColor;
+        entry.TransColor = bitmap.colourOfValue(0x1234);
+        const ImageBlock b = compose(entry).block;
+        size_t transparent = 0;
+        for (int32_t y = 0; y < 256; ++y) {
+            for (int32_t x = 0; x < 256; ++x) {
+                const bool key = bitmap.pixelColour(x, y) == entry.TransColor;
+                ASSERT_EQ(b.andMask.pixelValue(x, y), key ? 1u : 0u) << x << ", " << y;
+                transparent += key;
+            }
+        }
+        EXPECT_EQ(transparent, layout.masks ? 1u : 2u);
+    }
+}
+
 TEST(ComposeEntryImage, MaskModeFitsMasksOfAnySize) {
     // The AND rows always take exactly stride(W, 1) x H bytes: a mask of the bitmap's size
     // byte for byte, another size by its overlapping top-left part, the rest 0.
@@ -455,6 +483,32 @@ TEST(ComposeEntryImage, AlphaModeReadsBlackOutsideTheMask) {
                 EXPECT_EQ(b.andMask.pixelValue(x, y), 0u);
             }
         }
+    }
+}
+
+TEST(ComposeEntryImage, AlphaModeReadsSixteenBitMasksOfAnyDeclaredLayout) {
+    // The alpha is the green channel of the mask's colour: from 4 bits widened, from 8 bits as
+    // they are, and from a 16-bit field its top 8 bits.
+    const struct {
+        const char* name;
+        ColourMasks masks;
+        uint32_t value;
+        uint32_t alpha;
+    } cases[] = {
+        {"4-bit green", {0xF000, 0x0F00, 0x00F0}, 0x0A00, 0xAA},
+        {"8-bit green", {0xF000, 0x0FF0, 0x000F}, 0x0AB0, 0xAB},
+        {"16-bit green", {0, 0xFFFF, 0}, 0xAB12, 0xAB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(2, 1, 24);
+        entry.Mask = Bitmap(2, 1, 16, c.masks);
+        entry.Mask.setPixelValue(0, 0, c.value);
+        entry.TransMode = tmAlpha;
+        const ImageBlock b = compose(entry).block;
+        EXPECT_EQ(b.xorImage.pixelValue(0, 0) >> 24, c.alpha);
+        EXPECT_EQ(b.xorImage.pixelValue(1, 0) >> 24, 0u);
     }
 }
 

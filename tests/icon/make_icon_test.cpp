@@ -179,6 +179,19 @@ TEST_F(MakeIconTest, WritesAndOverwritesTheFile) {
     EntryList empty;
     MakeIcon(empty, path);
     EXPECT_EQ(readBack(path), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0}));
+
+    // PNG data is written from the entries themselves, between the composed parts.
+    EntryList mixed;
+    AddData(mixed, "p1", pngEntry({1, 2, 3}, 32));
+    AddData(mixed, "b1", bitmapEntry(16, 16, 4));
+    AddData(mixed, "p2", pngEntry({4, 5}, 8));
+    AddData(mixed, "p3", pngEntry({}, 32));
+    AddData(mixed, "p4", pngEntry({6}, 32));
+    AddData(mixed, "b2", bitmapEntry(8, 8, 24));
+    MakeIcon(mixed, path);
+    const std::vector<uint8_t> mixedIcon = readBack(path);
+    EXPECT_EQ(mixedIcon.size(), 6u + 6 * 16 + 3 + 296 + 2 + 0 + 1 + (40 + 8 * 24 + 8 * 4));
+    EXPECT_EQ(mixedIcon, buildIcon(mixed));
 }
 
 TEST_F(MakeIconTest, AnErrorWritesNoFile) {

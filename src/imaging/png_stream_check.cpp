@@ -1,0 +1,364 @@
+#include "imaging/png_stream_check.h"
+
+#include <zlib.h>
+#if KESTROVA_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imaging/byte_reader.h"
+#include "imaging/error.h"
+
+namespace kestrova {
+namespace {
+
+constexpr size_t kSignatureSize = 8;
+constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
+constexpr uint8_t kLastFilterType = 4;  // Paeth
+// Inflated data is looked at in slices of this size and then dropped.
+constexpr size_t kSliceSize = size_t{64} << 10;
+
+// Adam7: where each interlace pass starts and how far apart its pixels lie.
+struct Adam7Pass {
+    uint32_t x0, y0, dx, dy;
+};
+constexpr std::array<Adam7Pass, 7> kAdam7{{{0, 0, 8, 8},
+                                           {4, 0, 8, 8},
+                                           {0, 4, 4, 8},
+                                           {2, 0, 4, 4},
+                                           {0, 2, 2, 4},
+                                           {1, 0, 2, 2},
+                                           {0, 1, 1, 2}}};
+
+[[noreturn]] void fail(std::string_view reason) {
+    throwPngFormatError(reason);
+}
+
+uint8_t channels(uint8_t colourType) {
+    switch (colourType) {
+        case 2:
+            return 3;  // RGB
+        case 4:
+            return 2;  // grey and alpha
+        case 6:
+            return 4;  // RGBA
+        default:
+            return 1;  // grey, palette index
+    }
+}
+
+// One run of rows of equal length: the whole image, or one interlace pass.
+struct RowRun {
+    uint64_t rows = 0;
+    uint64_t rowLength = 0;  // the filter byte and the packed samples
+};
+
+std::vector<RowRun> rowRuns(const PngLayout& layout) {
+    const uint64_t bitsPerPixel = uint64_t{channels(layout.colourType)} * layout.bitDepth;
+    auto run = [&](uint64_t width, uint64_t height) {
+        return RowRun{width == 0 ? 0 : height, 1 + (width * bitsPerPixel + 7) / 8};
+    };
+    std::vector<RowRun> runs;
+    if (!layout.interlaced) {
+        runs.push_back(run(layout.width, layout.height));
+        return runs;
+    }
+    for (const Adam7Pass& pass : kAdam7) {
+        const uint64_t width =
+            layout.width > pass.x0 ? (layout.width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+        const uint64_t height =
+            layout.height > pass.y0 ? (layout.height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        runs.push_back(run(width, height));
+    }
+    return runs;
+}
+
+uint32_t bigEndian32(ByteReader& reader, std::string_view what) {
+    const auto b = reader.bytes(4, what);
+    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+
+struct Chunk {
+    std::span<const uint8_t> typeAndData;
+    uint32_t crc = 0;
+
+    std::span<const uint8_t> type() const { return typeAndData.first(4); }
+    std::span<const uint8_t> data() const { return typeAndData.subspan(4); }
+    bool is(std::string_view name) const {
+        return std::equal(typeAndData.begin(), typeAndData.begin() + 4, name.begin(), name.end());
+    }
+    // Bit 5 of the first letter: lower case for ancillary chunks.
+    bool critical() const { return (typeAndData[0] & 0x20) == 0; }
+};
+
+Chunk readChunk(ByteReader& reader) {
+    if (reader.remaining() == 0) {
+        fail("end of stream");
+    }
+    const uint32_t length = bigEndian32(reader, "chunk length");
+    if (length > kMaxChunkLength) {
+        fail("invalid chunk length");
+    }
+    Chunk chunk;
+    chunk.typeAndData = reader.bytes(size_t{4} + length, "chunk data");
+    chunk.crc = bigEndian32(reader, "chunk CRC");
+    return chunk;
+}
+
+void checkChunk(const Chunk& chunk) {
+    for (uint8_t c : chunk.type()) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            fail("invalid chunk type");
+        }
+    }
+    if (crc32(0, chunk.typeAndData.data(), static_cast<uInt>(chunk.typeAndData.size())) !=
+        chunk.crc) {
+        fail("invalid chunk checksum");
+    }
+}
+
+// The next chunk, checked.
+Chunk nextChunk(ByteReader& reader) {
+    Chunk chunk = readChunk(reader);
+    checkChunk(chunk);
+    return chunk;
+}
+
+// Follows the inflated bytes through the rows: every row must begin with a known filter type,
+// and the rows must take up all the bytes, no more and no fewer.
+class RowWalker {
+  public:
+    explicit RowWalker(std::vector<RowRun> runs) : m_runs(std::move(runs)) {}
+
+    void take(const uint8_t* data, size_t size) {
+        size_t i = 0;
+        while (i < size) {
+            if (m_leftInRow == 0) {
+                while (m_run < m_runs.size() && m_rowsLeft == 0) {
+                    m_rowsLeft = m_runs[m_run++].rows;
+                }
+                if (m_rowsLeft == 0) {
+                    fail("IDAT stream too long");
+                }
+                if (data[i] > kLastFilterType) {
+                    fail("invalid scanline filter");
+                }
+                --m_rowsLeft;
+                m_leftInRow = m_runs[m_run - 1].rowLength - 1;
+                ++i;
+            }
+            const uint64_t step = std::min<uint64_t>(m_leftInRow, size - i);
+            m_leftInRow -= step;
+            i += static_cast<size_t>(step);
+        }
+    }
+
+    bool complete() const {
+        if (m_leftInRow != 0 || m_rowsLeft != 0) {
+            return false;
+        }
+        return std::all_of(m_runs.begin() + static_cast<ptrdiff_t>(m_run), m_runs.end(),
+                           [](const RowRun& run) { return run.rows == 0; });
+    }
+
+  private:
+    std::vector<RowRun> m_runs;
+    size_t m_run = 0;
+    uint64_t m_rowsLeft = 0;
+    uint64_t m_leftInRow = 0;
+};
+
+// Inflates one zlib stream after another, slice by slice; the inflater checks each stream's
+// adler32 at its end. ISA-L's inflater, where the build has it, is about twice as fast as zlib's
+// on the large images this check is costly for; both check the same things.
+class Inflater {
+  public:
+    Inflater();
+    ~Inflater();
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    /// Starts a new stream. `expectedSize`, the inflated size of a valid stream, bounds the
+    /// slice: one byte more than a valid stream yields shows excess data in the first slice.
+    void start(uint64_t expectedSize) {
+        m_slice = {m_sliceBuffer.get(),
+                   static_cast<size_t>(std::min<uint64_t>(kSliceSize, expectedSize + 1))};
+        m_ended = false;
+        reset();
+    }
+    bool ended() const { return m_ended; }
+
+    void feed(std::span<const uint8_t> input, RowWalker& rows) {
+        if (m_ended) {
+            if (!input.empty()) {
+                fail("data after the IDAT stream");
+            }
+            return;
+        }
+        setInput(input);
+        for (;;) {
+            const Step step = inflateSlice();
+            rows.take(m_slice.data(), step.produced);
+            if (step.ended) {
+                m_ended = true;
+                if (step.inputLeft) {
+                    fail("data after the IDAT stream");
+                }
+                return;
+            }
+            if (step.needsInput) {
+                return;
+            }
+        }
+    }
+
+  private:
+    struct Step {
+        size_t produced = 0;
+        bool ended = false;      // the stream ended and its checksum matched
+        bool inputLeft = false;  // ... before all input was used
+        bool needsInput = false;
+    };
+
+    void reset();
+    void setInput(std::span<const uint8_t> input);
+    Step inflateSlice();
+
+    // Left uninitialised: small images touch only the start of it.
+    std::unique_ptr<uint8_t[]> m_sliceBuffer{new uint8_t[kSliceSize]};
+    std::span<uint8_t> m_slice;
+    bool m_ended = false;
+#if KESTROVA_HAVE_ISAL
+    std::unique_ptr<inflate_state> m_state{new inflate_state};  // set up by isal_inflate_init
+#else
+    z_stream m_stream{};
+#endif
+};
+
+#if KESTROVA_HAVE_ISAL
+
+Inflater::Inflater() = default;
+
+Inflater::~Inflater() = default;
+
+void Inflater::reset() {
+    isal_inflate_init(m_state.get());
+    m_state->crc_flag = ISAL_ZLIB;  // parse the zlib header and check the adler32
+}
+
+void Inflater::setInput(std::span<const uint8_t> input) {
+    m_state->next_in = const_cast<uint8_t*>(input.data());
+    m_state->avail_in = static_cast<uint32_t>(input.size());
+}
+
+Inflater::Step Inflater::inflateSlice() {
+    m_state->next_out = m_slice.data();
+    m_state->avail_out = static_cast<uint32_t>(m_slice.size());
+    const int result = isal_inflate(m_state.get());
+    Step step;
+    step.produced = m_slice.size() - m_state->avail_out;
+    if (result != ISAL_DECOMP_OK) {
+        fail("IDAT stream error");
+    }
+    step.ended = m_state->block_state == ISAL_BLOCK_FINISH;
+    step.inputLeft = m_state->avail_in != 0;
+    step.needsInput = m_state->avail_in == 0 && m_state->avail_out != 0;
+    return step;
+}
+
+#else
+
+Inflater::Inflater() {
+    if (inflateInit(&m_stream) != Z_OK) {
+        fail("zlib init error");
+    }
+}
+
+Inflater::~Inflater() {
+    inflateEnd(&m_stream);
+}
+
+void Inflater::reset() {
+    inflateReset(&m_stream);
+}
+
+void Inflater::setInput(std::span<const uint8_t> input) {
+    m_stream.next_in = const_cast<Bytef*>(input.data());
+    m_stream.avail_in = static_cast<uInt>(input.size());
+}
+
+Inflater::Step Inflater::inflateSlice() {
+    m_stream.next_out = m_slice.data();
+    m_stream.avail_out = static_cast<uInt>(m_slice.size());
+    const int result = inflate(&m_stream, Z_NO_FLUSH);
+    Step step;
+    step.produced = m_slice.size() - m_stream.avail_out;
+    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+        fail("IDAT stream error");
+    }
+    step.ended = result == Z_STREAM_END;
+    step.inputLeft = m_stream.avail_in != 0;
+    // Z_BUF_ERROR: no progress was possible without more input.
+    step.needsInput = result == Z_BUF_ERROR || (m_stream.avail_in == 0 && m_stream.avail_out != 0);
+    return step;
+}
+
+#endif
+
+}  // namespace
+
+void throwPngFormatError(std::string_view reason) {
+    throw ImageFormatError("PNG 画像が正しくありません。" + std::string(reason));
+}
+
+uint64_t pngImageDataSize(const PngLayout& layout) {
+    uint64_t size = 0;
+    for (const RowRun& run : rowRuns(layout)) {
+        size += run.rows * run.rowLength;
+    }
+    return size;
+}
+
+void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout) {
+    ByteReader reader(png);
+    reader.skip(kSignatureSize, "PNG signature");
+    Chunk chunk = readChunk(reader);
+    for (; !chunk.is("IDAT"); chunk = readChunk(reader)) {
+        if (chunk.is("IEND")) {
+            fail("no image data");
+        }
+    }
+
+    RowWalker rows(rowRuns(layout));
+    // One inflater per thread serves every image it checks: setting one up anew for each of many
+    // small images costs more than checking them.
+    thread_local Inflater inflater;
+    inflater.start(pngImageDataSize(layout));
+    checkChunk(chunk);
+    for (; chunk.is("IDAT"); chunk = nextChunk(reader)) {
+        inflater.feed(chunk.data(), rows);
+    }
+    if (!inflater.ended() || !rows.complete()) {
+        fail("IDAT stream too short");
+    }
+
+    for (; !chunk.is("IEND"); chunk = nextChunk(reader)) {
+        if (chunk.is("IHDR") || chunk.is("PLTE") || chunk.is("IDAT")) {
+            fail("invalid chunk position");
+        }
+        if (chunk.critical()) {
+            fail("unknown critical chunk");
+        }
+    }
+    if (!chunk.data().empty()) {
+        fail("invalid chunk length");
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,37 @@
+#pragma once
+// The check of a PNG stream's image data that validation runs instead of a decode: it inflates
+// the compressed data and checks its structure without unfiltering or converting any pixel.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kestrova {
+
+/// Throws ImageFormatError "PNG 画像が正しくありません。" followed by `reason`, the message of
+/// every PNG stream fault.
+[[noreturn]] void throwPngFormatError(std::string_view reason);
+
+/// What the check needs from the image header (IHDR).
+struct PngLayout {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint8_t bitDepth = 0;
+    uint8_t colourType = 0;
+    bool interlaced = false;
+};
+
+/// Length of the inflated image data: per row (per interlace pass) one filter byte and the
+/// packed samples.
+uint64_t pngImageDataSize(const PngLayout& layout);
+
+/// Checks a PNG stream from its first image data chunk (IDAT) to its end marker (IEND): the
+/// IDAT chunks follow each other; every chunk's CRC matches and its type is made of letters; the
+/// IDAT data is exactly one zlib stream whose adler32 matches; it inflates to exactly
+/// pngImageDataSize() bytes; every row begins with a filter type from 0 to 4; after the image data
+/// come only ancillary chunks, then IEND with no data. The chunks before the first IDAT are
+/// passed over by their lengths; `layout` must come from an already checked header.
+/// Holds a few hundred KiB whatever the image size. Throws ImageFormatError.
+void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout);
+
+}  // namespace kestrova

@@ -1,0 +1,144 @@
+// The image data check behind PngImage::validate: the faults that only inflating the whole
+// stream and following its rows can find, and the row arithmetic of every interlace pass.
+// Built twice where ISA-L is present: once with it, once with zlib's inflater.
+
+#include "imaging/png_stream_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imaging/error.h"
+#include "imaging/png_image.h"
+#include "png_builder.h"
+
+namespace kestrova {
+namespace {
+
+using test::Bytes;
+
+// Unfiltered rows of an RGBA image of `rows` rows `width` pixels wide.
+Bytes rgbaRows(uint32_t width, uint32_t rows) {
+    return Bytes(size_t{rows} * (1 + size_t{width} * 4), 0);
+}
+
+Bytes concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void expectRefused(const Bytes& png, const std::string& reason) {
+    try {
+        PngImage::validate(png);
+        ADD_FAILURE() << "accepted";
+    } catch (const ImageFormatError& e) {
+        EXPECT_EQ(std::string(e.what()), "PNG 画像が正しくありません。" + reason);
+    }
+}
+
+TEST(PngStreamCheck, InterlacedImagesOfEverySmallSizeValidate) {
+    // Widths and heights below 9 leave different interlace passes empty.
+    for (uint32_t width = 1; width <= 9; ++width) {
+        for (uint32_t height = 1; height <= 9; ++height) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            const Bytes png = test::rgbaPng(width, height, test::patternRgba(width, height), true);
+            EXPECT_EQ(PngImage::validate(png).width(), width);
+        }
+    }
+}
+
+TEST(PngStreamCheck, ImageDataSizeCountsFilterBytesAndPackedSamples) {
+    struct Case {
+        PngLayout layout;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {{13, 11, 8, 6, false}, 11 * (1 + 52)},
+        {{9, 5, 1, 0, false}, 5 * (1 + 2)},  // 9 one-bit samples take two bytes
+        {{3, 2, 16, 2, false}, 2 * (1 + 18)},
+        {{5, 1, 4, 3, false}, 1 * (1 + 3)},
+        {{3, 1, 8, 4, false}, 1 * (1 + 6)},
+        // 8 x 8 grey, interlaced: passes of 1x1, 1x1, 2x1, 2x2, 4x2, 4x4, 8x4 pixels.
+        {{8, 8, 8, 0, true}, 2 + 2 + 3 + 2 * 3 + 2 * 5 + 4 * 5 + 4 * 9},
+        {{1, 1, 8, 6, true}, 1 + 4},  // only the first pass has a pixel
+        {{65535, 65535, 16, 6, false}, uint64_t{65535} * (1 + 65535 * 8)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pngImageDataSize(c.layout), c.size)
+            << c.layout.width << " x " << c.layout.height << " " << int{c.layout.bitDepth};
+    }
+}
+
+TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
+    const Bytes header = test::ihdrData(4, 3, 8, 6);
+    const Bytes rows = rgbaRows(4, 3);
+    const Bytes data = test::zlibCompress(rows);
+    const auto png = [&](std::vector<test::PngChunk> afterHeader) {
+        afterHeader.insert(afterHeader.begin(), {"IHDR", header});
+        afterHeader.push_back({"IEND", {}});
+        return test::pngFile(afterHeader);
+    };
+    Bytes lastRowFilter5 = rows;
+    lastRowFilter5[2 * 17] = 5;
+    // A zlib header that asks for a preset dictionary (FDICT), which PNG never uses.
+    const Bytes presetDictionary{0x78, 0xBB, 0, 0, 0, 1, 0x03, 0x00};
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an extra row", png({{"IDAT", test::zlibCompress(concat(rows, rgbaRows(4, 1)))}}),
+         "IDAT stream too long"},
+        {"one byte short", png({{"IDAT", test::zlibCompress(Bytes(rows.begin(), rows.end() - 1))}}),
+         "IDAT stream too short"},
+        {"last row's filter", png({{"IDAT", test::zlibCompress(lastRowFilter5)}}),
+         "invalid scanline filter"},
+        {"bytes after the zlib stream", png({{"IDAT", concat(data, {1, 2, 3})}}),
+         "data after the IDAT stream"},
+        {"an IDAT after the zlib stream", png({{"IDAT", data}, {"IDAT", {0}}}),
+         "data after the IDAT stream"},
+        {"preset dictionary", png({{"IDAT", presetDictionary}}), "IDAT stream error"},
+        {"IDAT after an ancillary chunk",
+         png({{"IDAT", data}, {"tEXt", {'k', 0, 'v'}}, {"IDAT", {}}}), "invalid chunk position"},
+        {"PLTE after the image data", png({{"IDAT", data}, {"PLTE", {0, 0, 0}}}),
+         "invalid chunk position"},
+        {"unknown critical chunk after the image data", png({{"IDAT", data}, {"ABCD", {}}}),
+         "unknown critical chunk"},
+        {"chunk type with a digit", png({{"IDAT", data}, {"ab1d", {}}}), "invalid chunk type"},
+        {"IEND with data", test::pngFile({{"IHDR", header}, {"IDAT", data}, {"IEND", {0}}}),
+         "invalid chunk length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.bytes, c.reason);
+    }
+
+    // Empty IDAT chunks anywhere in the run, and ancillary chunks after it, are fine.
+    EXPECT_EQ(PngImage::validate(png({{"IDAT", {}}, {"IDAT", data}, {"IDAT", {}}, {"zzZz", {1}}}))
+                  .height(),
+              3u);
+}
+
+TEST(PngStreamCheck, ChecksTheDataOfAnImageFarLargerThanItsBuffers) {
+    // 4000 x 300 RGBA in rows filtered Sub and Paeth: 4.8 MB of data, many slices of inflation.
+    Bytes rows = rgbaRows(4000, 300);
+    for (size_t row = 0; row < 300; ++row) {
+        rows[row * (1 + 4000 * 4)] = row % 2 ? 1 : 4;
+    }
+    Bytes data = test::zlibCompress(rows);
+    EXPECT_EQ(PngImage::validate(
+                  test::pngFile(
+                      {{"IHDR", test::ihdrData(4000, 300, 8, 6)}, {"IDAT", data}, {"IEND", {}}}))
+                  .width(),
+              4000u);
+    rows[299 * (1 + 4000 * 4)] = 7;
+    expectRefused(test::pngFile({{"IHDR", test::ihdrData(4000, 300, 8, 6)},
+                                 {"IDAT", test::zlibCompress(rows)},
+                                 {"IEND", {}}}),
+                  "invalid scanline filter");
+}
+
+}  // namespace
+}  // namespace kestrova
