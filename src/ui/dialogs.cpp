@@ -42,7 +42,7 @@ void prepareFileDialog(QFileDialog& dialog, const QString& filter, int filterInd
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setSizeGripEnabled(true);
-    const QStringList filters = nameFiltersFromSpec(filter);
+    const QStringList filters = nameFiltersFromFilterString(filter);
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[filterIndex - 1]);

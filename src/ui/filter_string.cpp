@@ -2,8 +2,8 @@
 
 namespace kestrova {
 
-QStringList nameFiltersFromSpec(const QString& spec) {
-    const QStringList parts = spec.split(u'|');
+QStringList nameFiltersFromFilterString(const QString& filterString) {
+    const QStringList parts = filterString.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;

@@ -11,6 +11,6 @@ namespace kestrova {
 /// source becoming blanks. "*.*" means every file, as on Windows, and becomes "*". A trailing text
 /// without its pattern is dropped. Show the result with QFileDialog::HideNameFilterDetails so the
 /// user sees the display text alone.
-QStringList nameFiltersFromSpec(const QString& spec);
+QStringList nameFiltersFromFilterString(const QString& filterString);
 
 }  // namespace kestrova

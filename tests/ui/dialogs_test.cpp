@@ -60,7 +60,7 @@ class DialogsTest : public QObject {
 };
 
 void DialogsTest::filterStrings_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("filterString");
     QTest::addColumn<QStringList>("filters");
     QTest::newRow("icon") << QStringLiteral("Iconファイル(*.ico)|*.ico|すべてのファイル (*.*)|*.*")
                           << QStringList{QStringLiteral("Iconファイル(*.ico) (*.ico)"),
@@ -72,9 +72,9 @@ void DialogsTest::filterStrings_data() {
 }
 
 void DialogsTest::filterStrings() {
-    QFETCH(QString, spec);
+    QFETCH(QString, filterString);
     QFETCH(QStringList, filters);
-    QCOMPARE(nameFiltersFromSpec(spec), filters);
+    QCOMPARE(nameFiltersFromFilterString(filterString), filters);
 }
 
 void DialogsTest::saveDialogAddsDefaultExtension() {
