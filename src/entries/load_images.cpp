@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,22 @@
 namespace kestrova {
 
 namespace {
+
+enum class SourceKind { kNone, kBitmap, kPng, kIcon };
+
+SourceKind kindOf(const std::string& path) {
+    const std::string extension = upperExtension(path);
+    if (extension == ".BMP") {
+        return SourceKind::kBitmap;
+    }
+    if (extension == ".PNG") {
+        return SourceKind::kPng;
+    }
+    if (extension == ".ICO" || extension == ".CUR") {
+        return SourceKind::kIcon;
+    }
+    return SourceKind::kNone;
+}
 
 constexpr std::string_view kUnwritableLayout = "画像フォーマットが不正です";
 constexpr std::string_view kEmptyImage = "画像が空です";
@@ -85,9 +102,9 @@ void applyBitmapFields(const std::vector<std::string>& fields, TDataStruct& reco
     }
 }
 
-void loadBitmapFile(const std::vector<std::string>& fields, EntryList& list) {
+void loadBitmapFile(std::span<const uint8_t> bytes, const std::vector<std::string>& fields,
+                    EntryList& list) {
     const std::string& source = fields[0];
-    const std::vector<uint8_t> bytes = readFile(pathFromUtf8(source));
 
     // A new record starts as a bitmap entry in tmCorner with the top-left corner and teal.
     TDataStruct record;
@@ -118,9 +135,8 @@ void loadBitmapFile(const std::vector<std::string>& fields, EntryList& list) {
 }
 
 // A PNG file is numbered after the icon images read so far in this call; the counter stays.
-void loadPngFile(const std::string& source, EntryList& list, int imageCounter) {
-    std::vector<uint8_t> bytes = readFile(pathFromUtf8(source));
-
+void loadPngFile(std::vector<uint8_t> bytes, const std::string& source, EntryList& list,
+                 int imageCounter) {
     TDataStruct record;
     record.DataType = kPngEntry;
     record.FileName = source;
@@ -145,17 +161,28 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
     int imageCounter = 0;
     for (const std::string& line : lines) {
         const std::vector<std::string> fields = splitListLine(line);
-        if (fields.empty() || !isExistingFile(fields[0])) {
+        if (fields.empty() || !isExistingFile(fields[0]) ||
+            kindOf(fields[0]) == SourceKind::kNone) {
             continue;
         }
-        const std::string extension = upperExtension(fields[0]);
-        if (extension == ".BMP") {
-            loadBitmapFile(fields, list);
-        } else if (extension == ".ICO" || extension == ".CUR") {
-            readIconFile(fields, list, imageCounter);
-        } else if (extension == ".PNG") {
-            loadPngFile(fields[0], list, imageCounter);
-        }
+        loadSource(readFile(pathFromUtf8(fields[0])), fields, list, imageCounter);
+    }
+}
+
+void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,
+                int& imageCounter) {
+    switch (kindOf(fields.at(0))) {
+        case SourceKind::kBitmap:
+            loadBitmapFile(bytes, fields, list);
+            break;
+        case SourceKind::kPng:
+            loadPngFile(std::move(bytes), fields[0], list, imageCounter);
+            break;
+        case SourceKind::kIcon:
+            readIconImages(bytes, fields, list, imageCounter);
+            break;
+        case SourceKind::kNone:
+            break;
     }
 }
 
