@@ -19,8 +19,10 @@ inline constexpr bool kCampaign = true;
 inline constexpr bool kCampaign = false;
 #endif
 
-// 2^20 pixels: 4 MiB at 32 bits, and still 4 MiB once composition widens an image to 32 bits.
-inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 20;
+// 2^16 pixels: 256 KiB at 32 bits, also once composition widens an image to 32 bits. Large
+// enough for every row and run layout (a row of 65536 pixels), small enough to keep a campaign
+// at thousands of inputs a second.
+inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 16;
 
 /// True when `file` looks like a BMP file whose header declares more than kMaxFuzzPixels pixels.
 /// Reads the header fields at their fixed places, without any of the decoder's checks.
