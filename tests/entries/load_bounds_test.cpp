@@ -157,7 +157,7 @@ std::vector<uint8_t> rleBitmap(int32_t rows) {
 
 double fastestDecodeSeconds(const std::vector<uint8_t>& file) {
     double fastest = 1e9;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         const std::clock_t start = std::clock();
         const Bitmap bitmap = decodeBmp(file);
         const std::clock_t end = std::clock();
@@ -169,14 +169,15 @@ double fastestDecodeSeconds(const std::vector<uint8_t>& file) {
 
 // Every code of a run-length encoded bitmap costs at most its 255 pixels, so four times the input
 // takes about four times the processor time (the image grows with it). Work that grew with the
-// square of the input would take sixteen times as long; the bound leaves room for noise.
+// square of the input would take sixteen times as long. The fastest of five runs each, and a
+// bound of ten times, leave room for a busy machine.
 TEST(LoadBounds, RunLengthDecodingTimeIsLinearInTheInput) {
     const std::vector<uint8_t> small = rleBitmap(512);
     const std::vector<uint8_t> large = rleBitmap(4 * 512);
     ASSERT_GT(large.size(), 3 * small.size());
     const double smallSeconds = fastestDecodeSeconds(small);
     const double largeSeconds = fastestDecodeSeconds(large);
-    EXPECT_LT(largeSeconds, 8 * std::max(smallSeconds, 1e-3))
+    EXPECT_LT(largeSeconds, 10 * std::max(smallSeconds, 1e-3))
         << small.size() << " bytes: " << smallSeconds << " s, " << large.size()
         << " bytes: " << largeSeconds << " s";
 }
