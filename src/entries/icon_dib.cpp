@@ -164,8 +164,11 @@ IconBmpFiles rebuildIconBitmap(std::span<const uint8_t> data, uint8_t widthByte)
     colour.bytes(header);
     colour.bytes(reader.bytes(copied, "カラーテーブルと XOR 画素行"));
 
-    // The mask shares the colour image's header as rebuilt, made 1 bit deep and uncompressed;
-    // a set AND bit (transparent) becomes white.
+    // The mask shares the colour image's header as rebuilt, made 1 bit deep and uncompressed,
+    // and holds the AND bits byte for byte, 1 for transparent. Its table gives a set bit the
+    // colour that means transparent in what the mask is for: images that take an alpha mask (24
+    // bits, 32 without colour masks) read white as opaque and black as transparent, so a set bit
+    // is black; for all others it is a transparency mask, white transparent, so a set bit is white.
     store16(header, kBitCountAt, 1);
     store32(header, kCompressionAt, kCompressionNone);
     store32(header, kImageSizeAt, files.maskBytes);
@@ -175,8 +178,12 @@ IconBmpFiles rebuildIconBitmap(std::span<const uint8_t> data, uint8_t widthByte)
     files.mask.reserve(kMaskPixelOffset + files.maskBytes);
     appendFileHeader(mask, kMaskPixelOffset + uint64_t{files.maskBytes}, kMaskPixelOffset);
     mask.bytes(header);
-    mask.u32le(0x00000000);  // black: blue, green, red, 0
-    mask.u32le(0x00FFFFFF);  // white
+    const bool alphaMask =
+        info.bitCount == 24 || (info.bitCount == 32 && info.compression == kCompressionNone);
+    constexpr uint32_t kBlackEntry = 0x00000000;  // blue, green, red, 0
+    constexpr uint32_t kWhiteEntry = 0x00FFFFFF;
+    mask.u32le(alphaMask ? kWhiteEntry : kBlackEntry);
+    mask.u32le(alphaMask ? kBlackEntry : kWhiteEntry);
     mask.bytes(data.last(files.maskBytes));
     return files;
 }

@@ -17,8 +17,10 @@ uint32_t iconMaskBytes(uint8_t widthByte);
 
 struct IconBmpFiles {
     std::vector<uint8_t> colour;  // the XOR image, its height made equal to its width
-    std::vector<uint8_t> mask;    // the AND mask at 1 bit: set bits white, clear bits black
-    uint32_t maskBytes = 0;       // the AND mask's byte count, iconMaskBytes(widthByte)
+    // The AND mask at 1 bit, its bits byte for byte. A set bit (transparent) is black for images
+    // that take an alpha mask (24 bits, 32 without colour masks), white for all others.
+    std::vector<uint8_t> mask;
+    uint32_t maskBytes = 0;  // the AND mask's byte count, iconMaskBytes(widthByte)
 };
 
 /// Rebuilds the bitmap image `data` (the image's bytes as the icon directory delimits them) into

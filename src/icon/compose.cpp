@@ -330,14 +330,6 @@ void appendImageHeader(ByteWriter& writer, const Bitmap& image) {
     }
 }
 
-// A 1-bit mask is used as it stands: its set bits are the transparent pixels, as in the masks of
-// icon files, whose table is {black, white}. Only a table that puts white at 0 and something else
-// at 1 (a stacked bitmap file may have {white, black}) would then turn white opaque and black
-// transparent; such a mask is reduced by colour like masks of other depths, white becoming 1.
-bool hasInvertedTable(const Bitmap& mask) {
-    return mask.colourOfValue(0) == kWhite && mask.colourOfValue(1) != kWhite;
-}
-
 Bitmap blackAndWhiteMask(int32_t width, int32_t height) {
     Bitmap mask(width, height, 1);
     mask.setPalette({kBlack, kWhite});
@@ -390,10 +382,10 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
         }
         andMask = &work.mask;
     } else if (mode == tmMask && !entry.Mask.empty()) {
+        // A 1-bit mask is used as it stands, its set bits being the transparent pixels, whatever
+        // colours its table gives them: the masks of icon images are such bit patterns.
         if (entry.Mask.bitCount() != 1) {
             entry.Mask = maskToOneBit(entry.Mask);
-        } else if (hasInvertedTable(entry.Mask)) {
-            entry.Mask = reduceToMask(entry.Mask, kWhite);
         }
         if (entry.Mask.width() == width && entry.Mask.height() == height) {
             andMask = &entry.Mask;

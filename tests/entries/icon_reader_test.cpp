@@ -45,8 +45,12 @@ void expectBitmapImage(TDataStruct& entry, const Dib& dib) {
     EXPECT_EQ(entry.Mask.width(), dib.width);
     EXPECT_EQ(entry.Mask.height(), dib.width);
     EXPECT_EQ(entry.Mask.bitCount(), 1);
-    EXPECT_EQ(entry.Mask.palette(), (std::vector<Colour>{kBlack, kWhite}));
     EXPECT_TRUE(std::ranges::equal(entry.Mask.pixels(), dib.andRows));
+    // A set AND bit marks a transparent pixel: white in a transparency mask, black (alpha 0) in
+    // the alpha mask that 24-bit images and 32-bit ones without colour masks take.
+    const bool alphaMask = dib.bits == 24 || (dib.bits == 32 && dib.compression == 0);
+    const std::vector<Colour> setBitBlack = {kWhite, kBlack}, setBitWhite = {kBlack, kWhite};
+    EXPECT_EQ(entry.Mask.palette(), alphaMask ? setBitBlack : setBitWhite);
     EXPECT_EQ(entry.MaskSize, static_cast<int64_t>(dib.andRows.size()));
     EXPECT_EQ(entry.Corner, 0);
     EXPECT_EQ(entry.TransColor, kTeal);
@@ -74,7 +78,8 @@ TEST_P(BitmapDepth, ReadsTheImageAndItsMask) {
     TDataStruct& entry = GetData(loaded.list, 0);
     expectBitmapImage(entry, dib);
     EXPECT_EQ(entry.TransMode, c.mode);
-    EXPECT_EQ(entry.Bitmap.is565(), c.compression == 3);
+    EXPECT_EQ(entry.Bitmap.masks().has_value(), c.compression == 3);
+    EXPECT_EQ(entry.Bitmap.is565(), c.bits == 16 && c.compression == 3);
     EXPECT_EQ(loaded.list.name(0), "app.ico(#001)");
 }
 
@@ -83,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(IconReader, BitmapDepth,
                                          DepthCase{8, 0, 48, tmMask}, DepthCase{16, 0, 24, tmMask},
                                          DepthCase{16, 3, 20, tmMask},
                                          DepthCase{24, 0, 40, tmAlpha},
-                                         DepthCase{32, 0, 16, tmAlpha}),
+                                         DepthCase{32, 0, 16, tmAlpha},
+                                         DepthCase{32, 3, 16, tmMask}),
                          [](const testing::TestParamInfo<DepthCase>& depth) {
                              return "bits" + std::to_string(depth.param.bits) +
                                     (depth.param.compression == 3 ? "_bitfields" : "");

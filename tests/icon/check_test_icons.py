@@ -3,7 +3,8 @@ what each transparency mode means for the source bitmap, which Pillow reads as w
 
   0 corner    pixels of the corner pixel's colour are transparent
   1 colour    pixels of the given colour are transparent
-  2 mask      the lower half of the source is the mask: white is transparent
+  2 mask      the lower half of the source is the mask: white is transparent; a 1-bit mask
+              is taken by its bits, 1 transparent, whatever colours its table gives them
   3 alpha     the lower half gives the alpha: its green component
   4 original  every pixel is opaque
 
@@ -39,6 +40,12 @@ def expected_image(source_path, mode, value):
     """Per pixel (rgb, transparent, alpha or None) of what the icon must show."""
     with Image.open(source_path) as source:
         rgb = source.convert("RGB")
+    # The colour a set bit stands for in a 1-bit source: the second entry of its colour table.
+    raw = source_path.read_bytes()
+    set_bit = None
+    if struct.unpack_from("<H", raw, 28)[0] == 1:
+        blue, green, red = raw[14 + struct.unpack_from("<I", raw, 14)[0] + 4:][:3]
+        set_bit = (red, green, blue)
     width, height = rgb.size
     stacked = mode in (TM_MASK, TM_ALPHA)
     if stacked:
@@ -60,7 +67,7 @@ def expected_image(source_path, mode, value):
             if mode in (TM_CORNER, TM_COLOR):
                 row.append((colour, colour == key, None))
             elif mode == TM_MASK:
-                row.append((colour, mask[y][x] == (255, 255, 255), None))
+                row.append((colour, mask[y][x] == (set_bit or (255, 255, 255)), None))
             elif mode == TM_ALPHA:
                 row.append((colour, False, mask[y][x][1]))
             else:

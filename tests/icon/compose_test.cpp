@@ -396,8 +396,8 @@ TEST(ComposeEntryImage, MaskModeFitsMasksOfAnySize) {
 }
 
 TEST(ComposeEntryImage, MaskModeMakesTheEntryMaskOneBitWithWhiteTransparent) {
-    // Pixels 0 and 2 of each mask are white. A 1-bit mask stands as it is unless its table puts
-    // white at 0; other depths count exactly white as transparent. The entry keeps the result.
+    // Pixels 0 and 2 of each mask are white. A 1-bit mask stands as it is, whatever its table;
+    // other depths count exactly white as transparent. The entry keeps the result.
     const uint32_t white24 = 0xFFFFFF, nearWhite24 = 0xFEFFFF;
     const struct {
         const char* name;
@@ -409,7 +409,7 @@ TEST(ComposeEntryImage, MaskModeMakesTheEntryMaskOneBitWithWhiteTransparent) {
         {"24-bit", 24, {}, {white24, 0, white24, nearWhite24}, {1, 0, 1, 0}},
         {"1-bit black, white", 1, {kBlack, kWhite}, {1, 0, 1, 0}, {1, 0, 1, 0}},
         {"1-bit black, light grey", 1, {kBlack, 0xEEEEEE}, {1, 0, 1, 0}, {1, 0, 1, 0}},
-        {"1-bit white, black", 1, {kWhite, kBlack}, {0, 1, 0, 1}, {1, 0, 1, 0}},
+        {"1-bit white, black", 1, {kWhite, kBlack}, {0, 1, 0, 1}, {0, 1, 0, 1}},
         {"8-bit", 8, {kBlack, kWhite, 0xFEFEFE}, {1, 0, 1, 2}, {1, 0, 1, 0}},
     };
     for (const auto& c : cases) {
