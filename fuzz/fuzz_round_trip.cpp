@@ -34,6 +34,7 @@ namespace {
 using kestrova::EntryList;
 
 constexpr const char* kSourceNames[] = {"source.bmp", "source.png", "source.ico"};
+constexpr uint8_t kBitmapSource = 0;
 constexpr const char* kModeFields[] = {"0", "1", "2", "3", "4", nullptr, "9"};
 
 std::vector<std::string> sourceFields(uint8_t choice) {
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<std::string> fields = sourceFields(data[0]);
     std::vector<uint8_t> source(data + 1, data + size);
-    if (kestrova::fuzz::skipsLargeBitmap(source)) {
+    if (data[0] % 3 == kBitmapSource && kestrova::fuzz::skipsLargeBitmap(source)) {
         return 0;
     }
 
