@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -18,6 +19,22 @@
 namespace kestrova {
 
 namespace {
+
+enum class SourceKind { kNone, kBitmap, kPng, kIcon };
+
+SourceKind kindOf(const std::string& path) {
+    const std::string extension = upperExtension(path);
+    if (extension == ".BMP") {
+        return SourceKind::kBitmap;
+    }
+    if (extension == ".PNG") {
+        return SourceKind::kPng;
+    }
+    if (extension == ".ICO" || extension == ".CUR") {
+        return SourceKind::kIcon;
+    }
+    return SourceKind::kNone;
+}
 
 constexpr std::string_view kUnwritableLayout = "画像フォーマットが不正です";
 constexpr std::string_view kEmptyImage = "画像が空です";
@@ -86,9 +103,9 @@ void applyBitmapFields(const std::vector<std::string>& fields, TDataStruct& reco
     }
 }
 
-void loadBitmapFile(const std::vector<std::string>& fields, EntryList& list) {
+void loadBitmapFile(std::span<const uint8_t> bytes, const std::vector<std::string>& fields,
+                    EntryList& list) {
     const std::string& source = fields[0];
-    const std::vector<uint8_t> bytes = readFile(pathFromUtf8(source));
 
     // A new record starts as a bitmap entry in tmCorner with the top-left corner and teal.
     TDataStruct record;
@@ -119,18 +136,11 @@ void loadBitmapFile(const std::vector<std::string>& fields, EntryList& list) {
 }
 
 // A PNG file is numbered after the icon images read so far in this call; the counter stays.
-void loadPngFile(const std::string& source, EntryList& list, int imageCounter,
-                 PngPrefetch& prefetch, size_t job) {
+void addPngRecord(LoadedPng loaded, const std::string& source, EntryList& list, int imageCounter) {
     TDataStruct record;
     record.DataType = kPngEntry;
     record.FileName = source;
     record.TransMode = tmOriginal;
-    LoadedPng loaded;
-    try {
-        loaded = prefetch.take(job);
-    } catch (const Error&) {
-        rethrowNamingSource(source);
-    }
     record.Png = loaded.header;
     // The decoder refuses sizes over 65535, so the header's size fits the record's fields.
     record.Width = static_cast<uint16_t>(record.Png.width());
@@ -140,7 +150,30 @@ void loadPngFile(const std::string& source, EntryList& list, int imageCounter,
     AddData(list, displayName(source) + numberSuffix(imageCounter + 1), std::move(record));
 }
 
-enum class SourceKind { kBitmap, kIcon, kPng };
+// A PNG file of a LoadImages call, read and validated ahead by `prefetch` as its job `job`.
+void loadPngFile(const std::string& source, EntryList& list, int imageCounter,
+                 PngPrefetch& prefetch, size_t job) {
+    LoadedPng loaded;
+    try {
+        loaded = prefetch.take(job);
+    } catch (const Error&) {
+        rethrowNamingSource(source);
+    }
+    addPngRecord(std::move(loaded), source, list, imageCounter);
+}
+
+// A PNG file whose bytes are read already.
+void loadPngBytes(std::vector<uint8_t> bytes, const std::string& source, EntryList& list,
+                  int imageCounter) {
+    LoadedPng loaded;
+    try {
+        loaded.header = PngImage::validate(bytes);
+    } catch (const Error&) {
+        rethrowNamingSource(source);
+    }
+    loaded.bytes = std::move(bytes);
+    addPngRecord(std::move(loaded), source, list, imageCounter);
+}
 
 struct SourceLine {
     std::vector<std::string> fields;
@@ -156,13 +189,9 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
         if (fields.empty() || !isExistingFile(fields[0])) {
             continue;
         }
-        const std::string extension = upperExtension(fields[0]);
-        if (extension == ".BMP") {
-            sources.push_back({std::move(fields), SourceKind::kBitmap});
-        } else if (extension == ".ICO" || extension == ".CUR") {
-            sources.push_back({std::move(fields), SourceKind::kIcon});
-        } else if (extension == ".PNG") {
-            sources.push_back({std::move(fields), SourceKind::kPng});
+        const SourceKind kind = kindOf(fields[0]);
+        if (kind != SourceKind::kNone) {
+            sources.push_back({std::move(fields), kind});
         }
     }
     return sources;
@@ -188,7 +217,7 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
     for (const SourceLine& source : sources) {
         switch (source.kind) {
             case SourceKind::kBitmap:
-                loadBitmapFile(source.fields, list);
+                loadBitmapFile(readFile(pathFromUtf8(source.fields[0])), source.fields, list);
                 break;
             case SourceKind::kIcon:
                 readIconFile(source.fields, list, imageCounter);
@@ -196,7 +225,26 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
             case SourceKind::kPng:
                 loadPngFile(source.fields[0], list, imageCounter, prefetch, pngJob++);
                 break;
+            case SourceKind::kNone:
+                break;
         }
+    }
+}
+
+void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,
+                int& imageCounter) {
+    switch (kindOf(fields.at(0))) {
+        case SourceKind::kBitmap:
+            loadBitmapFile(bytes, fields, list);
+            break;
+        case SourceKind::kPng:
+            loadPngBytes(std::move(bytes), fields[0], list, imageCounter);
+            break;
+        case SourceKind::kIcon:
+            readIconImages(bytes, fields, list, imageCounter);
+            break;
+        case SourceKind::kNone:
+            break;
     }
 }
 

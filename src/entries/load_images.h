@@ -1,6 +1,7 @@
 #pragma once
 // LoadImages: turns list lines into entries.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,12 @@ namespace kestrova {
 /// fields, naming no existing file, or with an extension other than .bmp, .png, .ico or .cur
 /// are passed over silently. The first error ends the call; entries appended before it stay.
 void LoadImages(const std::vector<std::string>& lines, EntryList& list);
+
+/// One step of LoadImages on a source whose bytes are read already: `fields` is its list line
+/// split into fields, and the extension of fields[0] (.bmp, .png, .ico or .cur, in any case)
+/// says how `bytes` are decoded; other extensions add nothing. `imageCounter` numbers the images
+/// of icon files and the PNG files after them, as across the lines of one LoadImages call.
+void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,
+                int& imageCounter);
 
 }  // namespace kestrova

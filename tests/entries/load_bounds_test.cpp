@@ -1,0 +1,186 @@
+// What loading may cost at most. Files that claim huge images, or many images, fail (or are
+// validated) without the program ever holding more memory than a few rows of the image, and
+// run-length decoding takes time linear in its input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../imaging/bmp_builder.h"
+#include "../imaging/png_builder.h"
+#include "../support/temp_folder.h"
+#include "entries/list_line.h"
+#include "entries/load_images.h"
+#include "imaging/bmp_codec.h"
+#include "imaging/error.h"
+#include "imaging/file_io.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator calls these hooks for every allocation, libspng's and zlib's
+// included, which operator new alone would not see.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                              void (*onFree)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* block);
+}
+#endif
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HeapUse {
+    int64_t peak = 0;     // most bytes held at once, counted from the start of the action
+    int64_t largest = 0;  // the largest single allocation
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<bool> g_measuring{false};
+std::atomic<int64_t> g_inUse{0};
+std::atomic<int64_t> g_peak{0};
+std::atomic<int64_t> g_largest{0};
+
+void raiseTo(std::atomic<int64_t>& value, int64_t candidate) {
+    int64_t seen = value.load();
+    while (candidate > seen && !value.compare_exchange_weak(seen, candidate)) {
+    }
+}
+
+void onMalloc(const volatile void*, size_t size) {
+    if (g_measuring) {
+        const auto bytes = static_cast<int64_t>(size);
+        raiseTo(g_peak, g_inUse += bytes);
+        raiseTo(g_largest, bytes);
+    }
+}
+
+void onFree(const volatile void* block) {
+    if (g_measuring) {
+        g_inUse -= static_cast<int64_t>(__sanitizer_get_allocated_size(block));
+    }
+}
+
+HeapUse measureHeap(const std::function<void()>& action) {
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    EXPECT_NE(installed, 0);
+    g_inUse = 0;
+    g_peak = 0;
+    g_largest = 0;
+    g_measuring = true;
+    action();
+    g_measuring = false;
+    return {g_peak.load(), g_largest.load()};
+}
+#endif
+
+constexpr int64_t kKiB = 1024;
+
+// Files that claim far more than they hold, loaded as a batch run loads them. Each fails with an
+// error and appends nothing, holding no more than `limit` bytes at any time.
+TEST(LoadBounds, FilesClaimingHugeImagesFailHoldingAFewRowsAtMost) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "measuring every allocation needs the sanitizer build (./test)";
+#else
+    const test::TempFolder folder;
+    // 65535 x 65535 RGBA at 16 bits a channel (34 GB decoded, a row of 512 KiB) with the data of
+    // 40 rows: validation decodes them row by row before it finds the rest missing.
+    const int64_t rowBytes = 65535 * 8;
+    const fs::path deepPng = folder.write(
+        "deep_40_rows.png",
+        test::pngFile({{"IHDR", test::ihdrData(65535, 65535, 16, 6)},
+                       {"IDAT", test::zlibCompress(test::Bytes(40 * (rowBytes + 1), 0))},
+                       {"IEND", {}}}));
+    const fs::path corpus = KESTROVA_FUZZ_CORPUS;
+    const struct {
+        fs::path file;
+        uintmax_t size;  // of the file, 0 when it does not matter
+        int64_t limit;
+    } cases[] = {
+        // 32768 x 32769 at 32 bits: 4 GiB of pixels, refused before any is allocated.
+        {corpus / "bmp/broken_huge_dimensions.bmp", 54, 16 * kKiB},
+        {corpus / "bmp/broken_stride_times_height_wraps_32_bits.bmp", 54, 16 * kKiB},
+        // 65535 images in a file with room for the directory entry of one.
+        {corpus / "icon/count_65535_in_22_bytes.ico", 22, 16 * kKiB},
+        // 65535 x 65535 RGBA at 16 bits: the header, and an empty IDAT without an end marker.
+        {corpus / "png/huge_header_no_data.png", 45, 16 * kKiB},
+        // 65535 x 65535 at 1 bit with 40 rows of 8 KiB.
+        {corpus / "png/broken_huge_image_40_rows.png", 0, 128 * kKiB},
+        // libspng keeps the current and the previous row, Kestrova one more.
+        {deepPng, 0, 4 * rowBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        if (c.size != 0) {
+            EXPECT_EQ(fs::file_size(c.file), c.size);
+        }
+        EntryList list;
+        const HeapUse use = measureHeap([&] {
+            EXPECT_THROW(LoadImages({quotedListLine(utf8FromPath(c.file))}, list),
+                         ImageFormatError);
+        });
+        EXPECT_EQ(list.count(), 0u);
+        EXPECT_GT(use.peak, 0);  // the file's bytes at least: the hooks see the loading
+        EXPECT_LE(use.peak, c.limit) << "largest single allocation " << use.largest;
+    }
+#endif
+}
+
+// A run-length encoded bitmap 1024 pixels wide with `rows` rows. Every row holds the codes that
+// do the most work for their bytes: runs of 255 reaching past the right edge, a literal of 255,
+// a delta to the right, an end of line.
+std::vector<uint8_t> rleBitmap(int32_t rows) {
+    std::vector<uint8_t> codes;
+    for (int32_t y = 0; y < rows; ++y) {
+        for (int run = 0; run < 5; ++run) {
+            codes.insert(codes.end(), {255, static_cast<uint8_t>(run)});
+        }
+        codes.insert(codes.end(), {0, 255});
+        for (int i = 0; i < 255; ++i) {
+            codes.push_back(static_cast<uint8_t>(i));
+        }
+        codes.push_back(0);  // a literal is padded to an even length
+        codes.insert(codes.end(), {0, 2, 255, 0, 0, 0});
+    }
+    codes.insert(codes.end(), {0, 1});
+    BmpBuilder builder{.width = 1024, .height = rows, .bits = 8, .compression = 1};
+    builder.pixels = std::move(codes);
+    return builder.build();
+}
+
+double fastestDecodeSeconds(const std::vector<uint8_t>& file) {
+    double fastest = 1e9;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::clock_t start = std::clock();
+        const Bitmap bitmap = decodeBmp(file);
+        const std::clock_t end = std::clock();
+        EXPECT_EQ(bitmap.width(), 1024);
+        fastest = std::min(fastest, static_cast<double>(end - start) / CLOCKS_PER_SEC);
+    }
+    return fastest;
+}
+
+// Every code of a run-length encoded bitmap costs at most its 255 pixels, so four times the input
+// takes about four times the processor time (the image grows with it). Work that grew with the
+// square of the input would take sixteen times as long. The fastest of five runs each, and a
+// bound of ten times, leave room for a busy machine.
+TEST(LoadBounds, RunLengthDecodingTimeIsLinearInTheInput) {
+    const std::vector<uint8_t> small = rleBitmap(512);
+    const std::vector<uint8_t> large = rleBitmap(4 * 512);
+    ASSERT_GT(large.size(), 3 * small.size());
+    const double smallSeconds = fastestDecodeSeconds(small);
+    const double largeSeconds = fastestDecodeSeconds(large);
+    EXPECT_LT(largeSeconds, 10 * std::max(smallSeconds, 1e-3))
+        << small.size() << " bytes: " << smallSeconds << " s, " << large.size()
+        << " bytes: " << largeSeconds << " s";
+}
+
+}  // namespace
+}  // namespace kestrova
