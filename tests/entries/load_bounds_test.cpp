@@ -111,8 +111,9 @@ TEST(LoadBounds, FilesClaimingHugeImagesFailHoldingAFewRowsAtMost) {
         {corpus / "icon/count_65535_in_22_bytes.ico", 22, 16 * kKiB},
         // 65535 x 65535 RGBA at 16 bits: the header, and an empty IDAT without an end marker.
         {corpus / "png/huge_header_no_data.png", 45, 16 * kKiB},
-        // 65535 x 65535 at 1 bit with 40 rows of 8 KiB.
-        {corpus / "png/broken_huge_image_40_rows.png", 0, 128 * kKiB},
+        // 65535 x 65535 at 1 bit with 40 rows of 8 KiB: the check inflates through a 64 KiB
+        // slice, with the inflater's own state beside it.
+        {corpus / "png/broken_huge_image_40_rows.png", 0, 256 * kKiB},
         // libspng keeps the current and the previous row, Kestrova one more.
         {deepPng, 0, 4 * rowBytes},
     };
