@@ -34,6 +34,7 @@ using Names = std::vector<std::string>;
 const Bytes kOld{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'};
 const Bytes kNew(100000, 'n');
 
+#ifndef _WIN32
 std::string messageOf(const std::function<void()>& action) {
     try {
         action();
@@ -47,7 +48,6 @@ std::string cannotCreate(const fs::path& path, const char* reason) {
     return "ファイル \"" + path.string() + "\" を作成できません。" + reason;
 }
 
-#ifndef _WIN32
 // Sends the bytes to /dev/full, on which every write fails as on a full disk. The temporary file
 // is created as always, and closed unwritten.
 class DiskFullSink : public FileSink {
