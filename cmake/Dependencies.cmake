@@ -26,6 +26,12 @@ if(KESTROVA_SPNG_SOURCE_DIR)
   target_compile_definitions(kestrova_spng PUBLIC SPNG_STATIC)
   set_target_properties(kestrova_spng PROPERTIES C_STANDARD 99)
   target_link_libraries(kestrova_spng PUBLIC ZLIB::ZLIB)
+  # Fuzz campaigns compile libspng like our own code: coverage then guides the fuzzer into it,
+  # and the sanitizers watch its memory accesses and arithmetic.
+  if(KESTROVA_FUZZ)
+    target_compile_options(kestrova_spng PRIVATE
+      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+  endif()
 elseif(WIN32)
   find_package(SPNG CONFIG REQUIRED)
   add_library(kestrova_spng INTERFACE)
