@@ -21,8 +21,9 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
         return;
     }
 
+    // The entries live only until the icon is written, so PNG files may stay mapped.
     EntryList entries;
-    LoadImages(readListFile(listPath), entries);
+    LoadImages(readListFile(listPath), entries, PngFileAccess::kMap);
 
     // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;

@@ -8,6 +8,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/colour.h"
 #include "imaging/png_image.h"
+#include "imaging/shared_bytes.h"
 
 namespace kestrova {
 
@@ -26,10 +27,10 @@ inline constexpr uint8_t kPngEntry = 1;
 struct TDataStruct {
     std::string FileName;  // source path exactly as the list line gave it (UTF-8)
     uint8_t DataType = kBitmapEntry;
-    kestrova::Bitmap Bitmap;     // colour image of a bitmap entry
-    kestrova::PngImage Png;      // header of a PNG entry's image
-    std::vector<uint8_t> PngData;  // the PNG bytes, unchanged
-    kestrova::Bitmap Mask;       // mask image of a bitmap entry; width 0 when there is none
+    kestrova::Bitmap Bitmap;       // colour image of a bitmap entry
+    kestrova::PngImage Png;        // header of a PNG entry's image
+    SharedBytes PngData;           // the PNG bytes, unchanged
+    kestrova::Bitmap Mask;         // mask image of a bitmap entry; width 0 when there is none
     int16_t TransMode = tmCorner;  // any 16-bit value a list line produced
     int16_t Corner = 0;            // 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right
     Colour TransColor = kTeal;

@@ -82,7 +82,7 @@ TDataStruct readPngImage(std::span<const uint8_t> data, const DirectoryEntry& di
     entry.FileName = path;
     entry.TransMode = tmOriginal;
     entry.Png = PngImage::validate(data);
-    entry.PngData.assign(data.begin(), data.end());
+    entry.PngData = std::vector<uint8_t>(data.begin(), data.end());
     // The PNG decoder accepts no side over 65535.
     entry.Width = static_cast<uint16_t>(entry.Png.width());
     entry.Height = static_cast<uint16_t>(entry.Png.height());

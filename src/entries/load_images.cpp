@@ -199,7 +199,7 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
+void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
     const std::vector<SourceLine> sources = sourceLines(lines);
     // Validating PNG files is most of the work of loading: a second thread reads and validates
     // them ahead while this one loads the lines in order, reporting the same first error.
@@ -209,7 +209,7 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list) {
             pngPaths.push_back(source.fields[0]);
         }
     }
-    PngPrefetch prefetch(std::move(pngPaths), sources.size() > 1);
+    PngPrefetch prefetch(std::move(pngPaths), pngAccess, sources.size() > 1);
 
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "entries/entry_list.h"
+#include "entries/png_prefetch.h"
 
 namespace kestrova {
 
 /// Reads each list line in order and appends the entries it yields to `list`. Lines without
 /// fields, naming no existing file, or with an extension other than .bmp, .png, .ico or .cur
 /// are passed over silently. The first error ends the call; entries appended before it stay.
-void LoadImages(const std::vector<std::string>& lines, EntryList& list);
+/// `pngAccess` says how PNG entries hold their files' bytes.
+void LoadImages(const std::vector<std::string>& lines, EntryList& list,
+                PngFileAccess pngAccess = PngFileAccess::kRead);
 
 /// One step of LoadImages on a source whose bytes are read already: `fields` is its list line
 /// split into fields, and the extension of fields[0] (.bmp, .png, .ico or .cur, in any case)

@@ -1,5 +1,7 @@
 #include "entries/png_prefetch.h"
 
+#include <filesystem>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -11,11 +13,31 @@ namespace {
 
 enum JobState : int { kPending, kClaimed, kDone };
 
+constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
+
+// The files' sizes added up; files that cannot be measured count nothing (reading them fails
+// later, in order).
+uint64_t totalSize(const std::vector<std::string>& paths) {
+    uint64_t total = 0;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), ec);
+        total += ec ? 0 : size;
+    }
+    return total;
+}
+
 // Reads a PNG file whole and validates it, with the errors of readFile and PngImage::validate.
-LoadedPng loadPng(const std::string& path) {
+LoadedPng loadPng(const std::string& path, PngFileAccess access) {
     LoadedPng loaded;
-    loaded.bytes = readFile(pathFromUtf8(path));
-    loaded.header = PngImage::validate(loaded.bytes);
+    if (access == PngFileAccess::kMap) {
+        loaded.bytes = readFileMapped(pathFromUtf8(path), [&](std::span<const uint8_t> bytes) {
+            loaded.header = PngImage::validate(bytes);
+        });
+    } else {
+        loaded.bytes = readFile(pathFromUtf8(path));
+        loaded.header = PngImage::validate(loaded.bytes);
+    }
     return loaded;
 }
 
@@ -27,11 +49,13 @@ struct PngPrefetch::Job {
     std::exception_ptr error;
 };
 
-PngPrefetch::PngPrefetch(std::vector<std::string> paths, bool withWorker)
-    : m_paths(std::move(paths)), m_jobs(new Job[m_paths.size()]) {
-    // Reading ahead pays only where a second core can validate while this one works; without
-    // a thread every job is simply done when it is taken.
-    if (!withWorker || m_paths.empty() || std::thread::hardware_concurrency() < 2) {
+PngPrefetch::PngPrefetch(std::vector<std::string> paths, PngFileAccess access, bool withWorker)
+    : m_paths(std::move(paths)), m_access(access), m_jobs(new Job[m_paths.size()]) {
+    // Reading ahead pays only where a second core can validate while this one works, and only
+    // for enough PNG data: starting and ending a thread costs about as much as validating a
+    // megabyte. Without a thread every job is simply done when it is taken.
+    if (!withWorker || std::thread::hardware_concurrency() < 2 ||
+        totalSize(m_paths) < kWorthAWorker) {
         return;
     }
     try {
@@ -55,7 +79,7 @@ bool PngPrefetch::claim(Job& job) {
 void PngPrefetch::run(Job& job) {
     const size_t index = static_cast<size_t>(&job - m_jobs.get());
     try {
-        job.result = loadPng(m_paths[index]);
+        job.result = loadPng(m_paths[index], m_access);
     } catch (...) {
         job.error = std::current_exception();
     }

@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "imaging/png_image.h"
+#include "imaging/shared_bytes.h"
 
 namespace kestrova {
 
 /// A PNG file read and validated: its bytes and header.
 struct LoadedPng {
-    std::vector<uint8_t> bytes;
+    SharedBytes bytes;
     PngImage header;
 };
+
+/// How the bytes of PNG files are held: read into memory, or mapped where that pays (see
+/// readFileMapped: for a run that ends soon after, as a batch compile).
+enum class PngFileAccess { kRead, kMap };
 
 /// Reads and validates the files `paths` (in the order the loader will ask for them) on a worker
 /// thread, job after job, when `withWorker` and the machine has a second core. take(i) hands over
@@ -28,7 +33,7 @@ struct LoadedPng {
 /// destructor stops the worker after its current job and waits for it.
 class PngPrefetch {
   public:
-    PngPrefetch(std::vector<std::string> paths, bool withWorker);
+    PngPrefetch(std::vector<std::string> paths, PngFileAccess access, bool withWorker);
     ~PngPrefetch();
     PngPrefetch(const PngPrefetch&) = delete;
     PngPrefetch& operator=(const PngPrefetch&) = delete;
@@ -43,6 +48,7 @@ class PngPrefetch {
     void run(Job& job);
 
     std::vector<std::string> m_paths;
+    PngFileAccess m_access;
     std::unique_ptr<Job[]> m_jobs;
     std::atomic<bool> m_stopping{false};
     std::thread m_worker;

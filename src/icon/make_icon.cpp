@@ -58,14 +58,15 @@ DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
 
 // The icon file as it is built: header, directory and composed bitmap images in one buffer, PNG
 // entries as their own bytes where they are. A file of large PNG images thus costs no copy of
-// them, and no second allocation of their size.
+// them in memory, and no second allocation of their size; mapped PNG files are copied from file
+// to file by the system.
 struct IconPieces {
     std::vector<uint8_t> composed;
-    // Each piece is a stretch of `composed` or an entry's PngData.
+    // Where each piece lies: a stretch of `composed` or an entry's PngData.
     struct Piece {
         size_t from = 0;
         size_t to = 0;
-        const std::vector<uint8_t>* png = nullptr;
+        const SharedBytes* png = nullptr;
     };
     std::vector<Piece> pieces;
     size_t composedTaken = 0;  // how much of `composed` the pieces cover
@@ -77,17 +78,17 @@ struct IconPieces {
             composedTaken = composed.size();
         }
     }
-    void addPng(const std::vector<uint8_t>& png) {
+    void addPng(const SharedBytes& png) {
         closeComposedPiece();
         pieces.push_back({0, 0, &png});
     }
 
-    std::vector<std::span<const uint8_t>> spans() const {
-        std::vector<std::span<const uint8_t>> out;
+    /// The pieces in order; the composed ones share the composed bytes, which this gives up.
+    std::vector<SharedBytes> take() {
+        const SharedBytes shared(std::move(composed));
+        std::vector<SharedBytes> out;
         for (const Piece& piece : pieces) {
-            out.push_back(piece.png ? std::span<const uint8_t>(*piece.png)
-                                    : std::span<const uint8_t>(composed).subspan(
-                                          piece.from, piece.to - piece.from));
+            out.push_back(piece.png ? *piece.png : shared.slice(piece.from, piece.to - piece.from));
         }
         return out;
     }
@@ -147,9 +148,9 @@ IconPieces composeIcon(EntryList& list, const ProgressCallback& progress) {
 }  // namespace
 
 std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress) {
-    const IconPieces icon = composeIcon(list, progress);
+    IconPieces icon = composeIcon(list, progress);
     std::vector<uint8_t> bytes;
-    for (const std::span<const uint8_t> piece : icon.spans()) {
+    for (const SharedBytes& piece : icon.take()) {
         bytes.insert(bytes.end(), piece.begin(), piece.end());
     }
     return bytes;
@@ -157,8 +158,8 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
 
 void MakeIcon(EntryList& list, const std::filesystem::path& path,
               const ProgressCallback& progress) {
-    const IconPieces icon = composeIcon(list, progress);
-    writeFileReplacing(path, icon.spans());
+    IconPieces icon = composeIcon(list, progress);
+    writeFileReplacing(path, icon.take());
 }
 
 }  // namespace kestrova

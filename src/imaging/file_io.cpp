@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <random>
 #include <system_error>
@@ -48,6 +49,9 @@ void adviseLargePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] size_t si
 #endif
 }
 
+// Below this size a file is read: mapping and unmapping it would cost more than the copy.
+constexpr uint64_t kSmallestMappedFile = uint64_t{64} << 10;
+
 constexpr const char* kCannotOpen = "を開けません";
 constexpr const char* kCannotRead = "を読み込めません";
 constexpr const char* kCannotCreate = "を作成できません";
@@ -60,6 +64,11 @@ class TemporaryFileSink : public FileSink {
   public:
     explicit TemporaryFileSink(NativeFile file) : m_file(std::move(file)) {}
     void write(std::span<const uint8_t> bytes) override { m_file.write(bytes); }
+    void writeShared(const SharedBytes& bytes) override {
+        if (bytes.mapping() == nullptr || !m_file.copyFrom(*bytes.mapping())) {
+            m_file.write(bytes.span());
+        }
+    }
     // No flush to storage: like the compilers and image tools whose outputs it stands beside,
     // the program leaves that to the system. On ext4, renaming over an existing file commits the
     // new data first; a sync here costs more than a whole small compile.
@@ -107,8 +116,8 @@ NativeFile createTemporaryFile(const fs::path& folder, fs::path& created) {
     }
 }
 
-// Writes the pieces, in order, to a temporary file beside `path` and renames it over `path`.
-void replaceFile(const fs::path& path, std::span<const std::span<const uint8_t>> pieces,
+// Has `writeContent` write to a temporary file beside `path` and renames it over `path`.
+void replaceFile(const fs::path& path, const std::function<void(FileSink&)>& writeContent,
                  const SinkFilter& filter) {
     try {
         // Writing to a link writes to the file it names, as opening it would.
@@ -144,9 +153,7 @@ void replaceFile(const fs::path& path, std::span<const std::span<const uint8_t>>
         if (filter) {
             sink = filter(std::move(sink));
         }
-        for (const std::span<const uint8_t> piece : pieces) {
-            sink->write(piece);
-        }
+        writeContent(*sink);
         sink->finish();
         sink.reset();
         fs::rename(temporary, target);
@@ -167,14 +174,17 @@ std::string utf8FromPath(const fs::path& path) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
-std::vector<uint8_t> readFile(const fs::path& path) {
-    NativeFile file = [&] {
-        try {
-            return NativeFile::openForReading(path);
-        } catch (const std::system_error& e) {
-            throw FileError(fileMessage(path, kCannotOpen, e.code()));
-        }
-    }();
+namespace {
+
+NativeFile openForReading(const fs::path& path) {
+    try {
+        return NativeFile::openForReading(path);
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(path, kCannotOpen, e.code()));
+    }
+}
+
+std::vector<uint8_t> readOpenFile(const fs::path& path, NativeFile& file) {
     try {
         const uint64_t size = file.size();
         if (size > std::vector<uint8_t>().max_size()) {
@@ -194,18 +204,56 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     }
 }
 
+}  // namespace
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    NativeFile file = openForReading(path);
+    return readOpenFile(path, file);
+}
+
+SharedBytes readFileMapped(const fs::path& path,
+                           const std::function<void(std::span<const uint8_t>)>& inspect) {
+    NativeFile file = openForReading(path);
+    std::shared_ptr<const FileMapping> mapping;
+    try {
+        const uint64_t size = file.size();
+        if (size >= kSmallestMappedFile && size <= std::numeric_limits<size_t>::max()) {
+            mapping = file.map(static_cast<size_t>(size));
+        }
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(path, kCannotRead, e.code()));
+    }
+    if (!mapping) {
+        SharedBytes bytes(readOpenFile(path, file));
+        inspect(bytes);
+        return bytes;
+    }
+    inspect(mapping->bytes());
+    if (mapping->shortened()) {
+        throw FileError(fileMessage(path, kCannotRead, errnoCode(EIO)));
+    }
+    return SharedBytes(std::move(mapping));
+}
+
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {
     writeFileReplacing(path, bytes, SinkFilter());
 }
 
-void writeFileReplacing(const fs::path& path, std::span<const std::span<const uint8_t>> pieces) {
-    replaceFile(path, pieces, SinkFilter());
+void writeFileReplacing(const fs::path& path, std::span<const SharedBytes> pieces) {
+    replaceFile(
+        path,
+        [&](FileSink& sink) {
+            for (const SharedBytes& piece : pieces) {
+                sink.writeShared(piece);
+            }
+        },
+        SinkFilter());
 }
 
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,
                         const SinkFilter& filter) {
-    const std::span<const uint8_t> pieces[] = {bytes};
-    replaceFile(path, pieces, filter);
+    replaceFile(
+        path, [&](FileSink& sink) { sink.write(bytes); }, filter);
 }
 
 }  // namespace kestrova

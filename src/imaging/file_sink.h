@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "imaging/shared_bytes.h"
+
 namespace kestrova {
 
 class FileSink {
@@ -15,6 +17,8 @@ class FileSink {
     virtual ~FileSink() = default;
     /// Writes all of `bytes`, or throws std::system_error with the system's reason.
     virtual void write(std::span<const uint8_t> bytes) = 0;
+    /// Writes all of `bytes`; the file's own sink has the system copy a mapped file's bytes.
+    virtual void writeShared(const SharedBytes& bytes) { write(bytes.span()); }
     /// Closes the file, or throws std::system_error.
     virtual void finish() = 0;
 };

@@ -6,11 +6,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
 
 namespace kestrova {
+
+/// A read-only view of a file's bytes in memory, unmapped when the last holder lets it go.
+class FileMapping {
+  public:
+    virtual ~FileMapping() = default;
+    virtual std::span<const uint8_t> bytes() const = 0;
+    /// True once reading the view found that another program had shortened the file: the lost
+    /// part read as zeros instead of the file's bytes.
+    virtual bool shortened() const = 0;
+};
 
 class NativeFile {
   public:
@@ -30,10 +41,17 @@ class NativeFile {
 
     /// The size the file has now; 0 for things that are not regular files.
     uint64_t size() const;
+    /// Maps the first `size` bytes of the file (size > 0) for reading; nullptr where mapping is
+    /// not offered or not possible, and the caller reads instead.
+    std::shared_ptr<const FileMapping> map(size_t size) const;
     /// Reads until `buffer` is full or the file ends; returns the count read.
     size_t read(std::span<uint8_t> buffer);
     /// Writes all of `bytes`.
     void write(std::span<const uint8_t> bytes);
+    /// Writes all of the mapped file's bytes, copied by the system from file to file, which
+    /// costs less than writing them from memory. Returns false, having written nothing, where
+    /// the system cannot copy between these files; throws EIO if the file has shrunk since.
+    bool copyFrom(const FileMapping& source);
     void close();
 
   private:

@@ -1,6 +1,7 @@
 #include "imaging/native_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <system_error>
 #include <utility>
+
+#include "imaging/mapping_guard_posix.h"
 
 namespace kestrova {
 namespace {
@@ -26,6 +29,35 @@ int openOrThrow(const std::filesystem::path& path, int flags) {
     }
     return fd;
 }
+
+// The mapping keeps a descriptor of its file (-1 if none could be had) for copyFrom.
+class PosixFileMapping final : public FileMapping {
+  public:
+    PosixFileMapping(void* address, size_t size, int guardSlot, int descriptor)
+        : m_address(address), m_size(size), m_guardSlot(guardSlot), m_descriptor(descriptor) {}
+    PosixFileMapping(const PosixFileMapping&) = delete;
+    PosixFileMapping& operator=(const PosixFileMapping&) = delete;
+    ~PosixFileMapping() override {
+        unguardMapping(m_guardSlot);
+        ::munmap(m_address, m_size);
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+
+    int descriptor() const { return m_descriptor; }
+
+    std::span<const uint8_t> bytes() const override {
+        return {static_cast<const uint8_t*>(m_address), m_size};
+    }
+    bool shortened() const override { return mappingShortened(m_guardSlot); }
+
+  private:
+    void* m_address;
+    size_t m_size;
+    int m_guardSlot;
+    int m_descriptor;
+};
 
 // Single calls stay well below the limits some systems put on one read or write.
 constexpr size_t kMaxChunk = size_t{1} << 30;
@@ -77,6 +109,52 @@ uint64_t NativeFile::size() const {
         throwErrno();
     }
     return S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+std::shared_ptr<const FileMapping> NativeFile::map(size_t size) const {
+    // Populated at once: one call sets up every page, where faulting them in one by one costs
+    // far more, most of all on virtual machines.
+    void* address =
+        ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, static_cast<int>(m_handle), 0);
+    if (address == MAP_FAILED) {
+        return nullptr;
+    }
+    const int slot = guardMapping(address, size);
+    if (slot < 0) {
+        ::munmap(address, size);
+        return nullptr;
+    }
+    return std::make_shared<const PosixFileMapping>(
+        address, size, slot, ::fcntl(static_cast<int>(m_handle), F_DUPFD_CLOEXEC, 0));
+}
+
+bool NativeFile::copyFrom(const FileMapping& source) {
+    const auto& mapping = static_cast<const PosixFileMapping&>(source);
+    if (mapping.descriptor() < 0) {
+        return false;
+    }
+    off_t from = 0;
+    size_t left = mapping.bytes().size();
+    while (left > 0) {
+        const ssize_t copied = ::copy_file_range(mapping.descriptor(), &from,
+                                                 static_cast<int>(m_handle), nullptr, left, 0);
+        if (copied < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // Not offered for these files: the caller writes the bytes instead.
+            if (from == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                              errno == EOPNOTSUPP || errno == EBADF)) {
+                return false;
+            }
+            throwErrno();
+        }
+        if (copied == 0) {
+            throw std::system_error(EIO, std::generic_category());  // the file has shrunk
+        }
+        left -= static_cast<size_t>(copied);
+    }
+    return true;
 }
 
 size_t NativeFile::read(std::span<uint8_t> buffer) {

@@ -86,6 +86,15 @@ uint64_t NativeFile::size() const {
     return static_cast<uint64_t>(size.QuadPart);
 }
 
+std::shared_ptr<const FileMapping> NativeFile::map(size_t) const {
+    // Files are read here: mapping them has not been measured on Windows.
+    return nullptr;
+}
+
+bool NativeFile::copyFrom(const FileMapping&) {
+    return false;  // never called: nothing is mapped here
+}
+
 size_t NativeFile::read(std::span<uint8_t> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 #if KESTROVA_HAVE_ISAL
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #endif
 
@@ -111,14 +112,23 @@ Chunk readChunk(ByteReader& reader) {
     return chunk;
 }
 
+// The CRC-32 of PNG chunks (the one of zlib and gzip); ISA-L's, where the build has it, runs
+// several times faster than zlib's on large image data.
+uint32_t chunkCrc(std::span<const uint8_t> bytes) {
+#if KESTROVA_HAVE_ISAL
+    return crc32_gzip_refl(0, bytes.data(), bytes.size());
+#else
+    return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+#endif
+}
+
 void checkChunk(const Chunk& chunk) {
     for (uint8_t c : chunk.type()) {
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
             fail("invalid chunk type");
         }
     }
-    if (crc32(0, chunk.typeAndData.data(), static_cast<uInt>(chunk.typeAndData.size())) !=
-        chunk.crc) {
+    if (chunkCrc(chunk.typeAndData) != chunk.crc) {
         fail("invalid chunk checksum");
     }
 }

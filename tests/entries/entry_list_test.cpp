@@ -30,14 +30,14 @@ std::vector<std::string> names(const EntryList& list) {
 TEST(EntryList, AddDataTakesTheRecordsObjects) {
     EntryList list;
     TDataStruct r = record("c:\\a.bmp", 5);
-    r.PngData = {1, 2, 3};
+    r.PngData = std::vector<uint8_t>{1, 2, 3};
     AddData(list, "a.bmp", std::move(r));
     ASSERT_EQ(list.count(), 1u);
     const TDataStruct& stored = GetData(list, 0);
     EXPECT_EQ(stored.FileName, "c:\\a.bmp");
     EXPECT_EQ(stored.Bitmap.width(), 5);
     EXPECT_EQ(stored.Mask.bitCount(), 1);
-    EXPECT_EQ(stored.PngData, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(stored.PngData, SharedBytes(std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(stored.TransColor, 0x123456u);
     EXPECT_THROW(GetData(list, 1), std::out_of_range);
 }

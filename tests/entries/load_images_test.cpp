@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../imaging/png_builder.h"
 #include "../support/temp_folder.h"
 #include "icon/make_icon.h"
 #include "imaging/bmp_codec.h"
@@ -297,9 +298,24 @@ TEST_F(LoadImagesTest, PngFiles) {
     EXPECT_TRUE(e.Mask.empty());
 }
 
-// PNG files are read and validated ahead on a second thread; what the call reports and keeps
-// must not depend on which thread got to a file first.
+// Noise, so that deflating does not shrink it: about 1.1 MB of PNG.
+std::vector<uint8_t> largePng() {
+    constexpr uint32_t kSide = 520;
+    std::vector<uint8_t> rgba(size_t{kSide} * kSide * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : rgba) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return test::rgbaPng(kSide, kSide, rgba);
+}
+
+// PNG files are read and validated ahead on a second thread once they add up to enough data, and
+// mapped rather than read where asked; what the call reports and keeps must not depend on which
+// thread got to a file first, nor on how the bytes are held.
 TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
+    const std::vector<uint8_t> largeBytes = largePng();
+    const fs::path large = m_folder.write("large.png", largeBytes);
     const fs::path png = m_folder.write("good.png", kPng);
     const fs::path bmp = writeBmp("good.bmp", patterned(4, 4, 24));
     const fs::path emptyBmp = m_folder.write("empty.bmp", std::vector<uint8_t>{});
@@ -320,30 +336,40 @@ TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere)
         {"first of two broken PNGs", {bmp, damagedPng, png, cutPng}, damagedPng, 1},
         {"broken PNG last", {png, png, png, bmp, png, damagedPng}, damagedPng, 5},
         {"broken PNG first of PNGs only", {damagedPng, png, png, cutPng, png}, damagedPng, 0},
-        {"no error", {png, missing, bmp, png, png, bmp, png}, {}, 6},
+        {"no error", {png, missing, bmp, large, png, bmp, png}, {}, 7},
+        {"broken PNG after a large one", {large, bmp, damagedPng, png}, damagedPng, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> lines;
-        for (const fs::path& source : c.sources) {
-            lines.push_back(quoted(source));
-        }
-        EntryList list;
-        try {
-            LoadImages(lines, list);
-            EXPECT_TRUE(c.failing.empty()) << "no error";
-        } catch (const ImageFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + utf8FromPath(c.failing) + "\""),
-                      std::string::npos)
-                << e.what();
-        }
-        ASSERT_EQ(list.count(), c.kept);
-        size_t entry = 0;
-        for (const fs::path& source : c.sources) {
-            if (entry == c.kept || source == missing) {
-                continue;
+    for (const auto access : {PngFileAccess::kRead, PngFileAccess::kMap}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(access == PngFileAccess::kMap ? "mapped" : "read");
+            std::vector<std::string> lines;
+            for (const fs::path& source : c.sources) {
+                lines.push_back(quoted(source));
             }
-            EXPECT_EQ(GetData(list, entry++).FileName, utf8FromPath(source));
+            // Named last, so that every case has enough PNG data for the second thread.
+            lines.push_back(quoted(large));
+            EntryList list;
+            try {
+                LoadImages(lines, list, access);
+                EXPECT_TRUE(c.failing.empty()) << "no error";
+            } catch (const ImageFormatError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"" + utf8FromPath(c.failing) + "\""),
+                          std::string::npos)
+                    << e.what();
+            }
+            ASSERT_EQ(list.count(), c.kept);
+            size_t entry = 0;
+            for (const fs::path& source : c.sources) {
+                if (entry == c.kept || source == missing) {
+                    continue;
+                }
+                EXPECT_EQ(GetData(list, entry).FileName, utf8FromPath(source));
+                if (source == large) {
+                    EXPECT_EQ(GetData(list, entry).PngData, SharedBytes(largeBytes));
+                }
+                ++entry;
+            }
         }
     }
 }

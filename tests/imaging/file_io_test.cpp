@@ -78,16 +78,89 @@ class FailingSink : public FileSink {
     bool m_failFinish;
 };
 
+Bytes patternBytes(size_t size) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    }
+    return bytes;
+}
+
+// Large enough to be mapped where the system offers it.
+const Bytes kLarge = patternBytes(300000);
+
 TEST(ReadFile, ReadsWholeFiles) {
     const test::TempFolder folder;
-    Bytes large(300000);
-    for (size_t i = 0; i < large.size(); ++i) {
-        large[i] = static_cast<uint8_t>(i * 7);
-    }
-    for (const Bytes& bytes : {Bytes{}, kOld, large}) {
+    for (const Bytes& bytes : {Bytes{}, kOld, kLarge}) {
         EXPECT_EQ(readFile(folder.write("file.bin", bytes)), bytes);
     }
 }
+
+TEST(ReadFileMapped, GivesAndInspectsTheBytesWithTheErrorsOfReadFile) {
+    const test::TempFolder folder;
+    for (const Bytes& bytes : {Bytes{}, kOld, kLarge}) {
+        Bytes inspected;
+        const SharedBytes read = readFileMapped(
+            folder.write("file.bin", bytes),
+            [&](std::span<const uint8_t> seen) { inspected.assign(seen.begin(), seen.end()); });
+        EXPECT_EQ(read, SharedBytes(bytes));
+        EXPECT_EQ(inspected, bytes);
+    }
+    const fs::path missing = folder.path() / "missing.png";
+    const auto ignore = [](std::span<const uint8_t>) {};
+    EXPECT_EQ(messageOf([&] { readFileMapped(missing, ignore); }),
+              messageOf([&] { readFile(missing); }));
+    EXPECT_EQ(messageOf([&] { readFileMapped(folder.path(), ignore); }),
+              messageOf([&] { readFile(folder.path()); }));
+}
+
+#ifdef __linux__
+// Reading a mapped page that another program cut from the file raises SIGBUS; the program must
+// report the file instead of stopping.
+TEST(ReadFileMapped, AFileShortenedWhileInspectedIsReportedNotFatal) {
+    const test::TempFolder folder;
+    const fs::path path = folder.write("cut.png", kLarge);
+    uint64_t sum = 0;
+    const std::string message = messageOf([&] {
+        readFileMapped(path, [&](std::span<const uint8_t> bytes) {
+            fs::resize_file(path, 1000);
+            for (const uint8_t byte : bytes) {
+                sum += byte;
+            }
+        });
+    });
+    EXPECT_EQ(message, "ファイル \"" + path.string() + "\" を読み込めません。" +
+                           errorText(std::make_error_code(std::errc::io_error)));
+    // The part that was cut read as zeros.
+    uint64_t kept = 0;
+    for (size_t i = 0; i < 1000; ++i) {
+        kept += kLarge[i];
+    }
+    EXPECT_EQ(sum, kept);
+}
+
+// Mapped pieces are copied from file to file by the system; a source that has shrunk since it
+// was mapped fails the write like any other fault.
+TEST(WriteFileReplacing, CopiesMappedPiecesAndRefusesOnesThatShrank) {
+    const test::TempFolder folder;
+    const fs::path source = folder.write("big.png", kLarge);
+    const SharedBytes mapped = readFileMapped(source, [](std::span<const uint8_t>) {});
+    const std::vector<SharedBytes> pieces{SharedBytes(kOld), mapped, SharedBytes(kNew)};
+    const fs::path target = folder.path() / "out.ico";
+    writeFileReplacing(target, pieces);
+    Bytes expected = kOld;
+    expected.insert(expected.end(), kLarge.begin(), kLarge.end());
+    expected.insert(expected.end(), kNew.begin(), kNew.end());
+    EXPECT_EQ(readFile(target), expected);
+
+    fs::resize_file(source, 10);
+    EXPECT_EQ(messageOf([&] { writeFileReplacing(target, pieces); }),
+              "ファイル \"" + target.string() + "\" を作成できません。" +
+                  errorText(std::make_error_code(std::errc::io_error)));
+    EXPECT_EQ(readFile(target), expected);
+    EXPECT_EQ(folder.entries(), (Names{"big.png", "out.ico"}));
+}
+#endif
 
 TEST(ReadFile, NamesTheFileAndTheReason) {
     const test::TempFolder folder;
