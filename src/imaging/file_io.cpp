@@ -212,7 +212,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 }
 
 SharedBytes readFileMapped(const fs::path& path,
-                           const std::function<void(std::span<const uint8_t>)>& inspect) {
+                           const std::function<void(std::span<const uint8_t>)>& check) {
     NativeFile file = openForReading(path);
     std::shared_ptr<const FileMapping> mapping;
     try {
@@ -225,10 +225,10 @@ SharedBytes readFileMapped(const fs::path& path,
     }
     if (!mapping) {
         SharedBytes bytes(readOpenFile(path, file));
-        inspect(bytes);
+        check(bytes);
         return bytes;
     }
-    inspect(mapping->bytes());
+    check(mapping->bytes());
     if (mapping->shortened()) {
         throw FileError(fileMessage(path, kCannotRead, errnoCode(EIO)));
     }

@@ -24,13 +24,13 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
 /// The whole content of a file, as readFile gives it and with its errors, but mapped into memory
 /// where the system offers that and the file is large enough for it to pay (reading copies every
-/// byte; a mapping shares the system's cached pages). `inspect` (a validation, say) runs on the
+/// byte; a mapping shares the system's cached pages). `check` (a validation, say) runs on the
 /// bytes before they are returned. Should another program shorten a mapped file meanwhile, the
-/// lost part reads as zeros, and once `inspect` is done the call throws FileError
+/// lost part reads as zeros, and once `check` is done the call throws FileError
 /// "ファイル "%s" を読み込めません。%s". A mapping shows later changes of the file, so it suits
 /// holders that live for a short run, not an editing session.
 SharedBytes readFileMapped(const std::filesystem::path& path,
-                           const std::function<void(std::span<const uint8_t>)>& inspect);
+                           const std::function<void(std::span<const uint8_t>)>& check);
 
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failed
 /// write leaves an existing file unchanged and no partial file behind. Throws FileError

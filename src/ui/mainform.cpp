@@ -1,5 +1,5 @@
 // The main window: layout, components, the wiring of handlers, the Create and Exit buttons and
-// the window's lifetime. The inspector, list editing and export handlers have files of their own.
+// the window's lifetime. The entry panel, list editing and export handlers have files of their own.
 
 #include "ui/mainform.h"
 

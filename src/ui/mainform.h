@@ -103,7 +103,7 @@ class TMain_Form : public QWidget {
     void Create_BtnClick();
     void Exit_BtnClick();
 
-    // The entry inspector.
+    // The entry panel.
     void ResetControls();
     void RefreshList();
     void DataListClick();

@@ -88,7 +88,7 @@ void TMain_Form::Up_BtnClick() {
     if (selected <= 0) {
         return;
     }
-    // The inspector already shows the moved entry.
+    // The entry panel already shows the moved entry.
     m_model->exchangeWithNext(selected - 1);
     DataList->setItemIndex(selected - 1);
 }
@@ -128,7 +128,7 @@ void TMain_Form::DataListDragDrop(int X, int Y) {
     if (selected < 0) {
         return;
     }
-    // The inspector already shows the dragged entry.
+    // The entry panel already shows the dragged entry.
     m_model->moveEntry(selected, target);
     DataList->setItemIndex(target);
 }

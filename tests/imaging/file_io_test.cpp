@@ -96,15 +96,15 @@ TEST(ReadFile, ReadsWholeFiles) {
     }
 }
 
-TEST(ReadFileMapped, GivesAndInspectsTheBytesWithTheErrorsOfReadFile) {
+TEST(ReadFileMapped, GivesAndChecksTheBytesWithTheErrorsOfReadFile) {
     const test::TempFolder folder;
     for (const Bytes& bytes : {Bytes{}, kOld, kLarge}) {
-        Bytes inspected;
+        Bytes checked;
         const SharedBytes read = readFileMapped(
             folder.write("file.bin", bytes),
-            [&](std::span<const uint8_t> seen) { inspected.assign(seen.begin(), seen.end()); });
+            [&](std::span<const uint8_t> seen) { checked.assign(seen.begin(), seen.end()); });
         EXPECT_EQ(read, SharedBytes(bytes));
-        EXPECT_EQ(inspected, bytes);
+        EXPECT_EQ(checked, bytes);
     }
     const fs::path missing = folder.path() / "missing.png";
     const auto ignore = [](std::span<const uint8_t>) {};
@@ -117,7 +117,7 @@ TEST(ReadFileMapped, GivesAndInspectsTheBytesWithTheErrorsOfReadFile) {
 #ifdef __linux__
 // Reading a mapped page that another program cut from the file raises SIGBUS; the program must
 // report the file instead of stopping.
-TEST(ReadFileMapped, AFileShortenedWhileInspectedIsReportedNotFatal) {
+TEST(ReadFileMapped, AFileShortenedWhileCheckedIsReportedNotFatal) {
     const test::TempFolder folder;
     const fs::path path = folder.write("cut.png", kLarge);
     uint64_t sum = 0;

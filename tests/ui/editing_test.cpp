@@ -19,7 +19,7 @@ using namespace kestrova::test;
 
 namespace {
 
-// Files a.bmp, b.bmp, … whose widths 11, 12, … tell them apart in the inspector.
+// Files a.bmp, b.bmp, … whose widths 11, 12, … tell them apart in the entry panel.
 QStringList letterFiles(const SourceFiles& files, int count) {
     QStringList paths;
     for (int i = 0; i < count; ++i) {
@@ -43,7 +43,7 @@ void dragLineOver(TMain_Form& form, int y) {
     QVERIFY(sendDragMove(form, data.get(), QPoint(20, y)));
 }
 
-bool inspectorReset(TMain_Form& form) {
+bool entryPanelReset(TMain_Form& form) {
     return form.Image1->pixmap().isNull() && form.Width_lbl->text().isEmpty() &&
            form.Mask_lbl->text().isEmpty() && !form.GB03->isEnabled();
 }
@@ -125,7 +125,7 @@ void EditingTest::addYieldingNoEntry() {
              {files.writeBytes("n.txt", "text"), files.path("typed-name-that-does-not-exist.bmp"),
               files.path({})});
     QVERIFY(form->entries().empty());
-    QVERIFY(inspectorReset(*form));
+    QVERIFY(entryPanelReset(*form));
     VERIFY_ENABLING(*form, -1);
     QVERIFY(dialogs->errors.isEmpty());
 
@@ -196,7 +196,7 @@ void EditingTest::deleteEntry() {
     QCOMPARE(entryNames(*form), letterNames(left));
     QCOMPARE(form->DataList->itemIndex(), selected);
     if (selected < 0) {
-        QVERIFY(inspectorReset(*form));
+        QVERIFY(entryPanelReset(*form));
     } else {
         const int width =
             11 + static_cast<int>(letterNames("abcd").indexOf(entryNames(*form)[selected]));
@@ -213,7 +213,7 @@ void EditingTest::clear() {
     QTest::mouseClick(form->Clear_Btn, Qt::LeftButton);
     QVERIFY(form->entries().empty());
     QCOMPARE(form->DataList->model()->rowCount(), 0);
-    QVERIFY(inspectorReset(*form));
+    QVERIFY(entryPanelReset(*form));
     VERIFY_ENABLING(*form, -1);
 
     // Without a selection the editing buttons do nothing and report nothing.

@@ -77,7 +77,7 @@ void dropFiles(TMain_Form& form, const QStringList& paths);
 /// The names in the window's entry list, in order.
 QStringList entryNames(TMain_Form& form);
 
-/// Checks the window's enabling rules with the entry at `shown` in the inspector (-1: none).
+/// Checks the window's enabling rules with the entry at `shown` in the entry panel (-1: none).
 /// Returns the first control that breaks them, described, or an empty string.
 QString enablingRuleBroken(TMain_Form& form, int shown);
 

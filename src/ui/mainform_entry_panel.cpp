@@ -1,4 +1,4 @@
-// The entry inspector: the preview and properties of the selected entry, its transparency
+// The entry panel: the preview and properties of the selected entry, its transparency
 // settings, the popup menu's state and its colour-depth commands, and the window-wide reset and
 // refresh that list editing runs.
 

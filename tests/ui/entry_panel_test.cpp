@@ -1,4 +1,4 @@
-// The entry inspector: what selecting an entry shows, the transparency controls, the colour box,
+// The entry panel: what selecting an entry shows, the transparency controls, the colour box,
 // and the popup menu's state and colour-depth commands.
 
 #include <QAbstractItemView>
@@ -55,7 +55,7 @@ void clickLine(TMain_Form& form, int row) {
 
 }  // namespace
 
-class InspectorTest : public QObject {
+class EntryPanelTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -64,7 +64,7 @@ class InspectorTest : public QObject {
     void pngEntry();
     void maskModeWithoutMask();
     void storedValuesOutOfRange();
-    void onlyUserSelectionUpdatesInspector();
+    void onlyUserSelectionUpdatesEntryPanel();
     void radioButtons_data();
     void radioButtons();
     void cornerAndListedColour();
@@ -79,7 +79,7 @@ class InspectorTest : public QObject {
     void rightClickKeepsSelection();
 };
 
-void InspectorTest::bitmapEntry_data() {
+void EntryPanelTest::bitmapEntry_data() {
     QTest::addColumn<int>("bits");
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("checked");  // the button of the loader's default mode
@@ -94,7 +94,7 @@ void InspectorTest::bitmapEntry_data() {
     QTest::newRow("32 bits, mask") << 32 << true << "RB4";
 }
 
-void InspectorTest::bitmapEntry() {
+void EntryPanelTest::bitmapEntry() {
     QFETCH(int, bits);
     QFETCH(bool, masked);
     QFETCH(QString, checked);
@@ -125,7 +125,7 @@ void InspectorTest::bitmapEntry() {
              qRgb(redOf(bottomRight), greenOf(bottomRight), blueOf(bottomRight)));
 }
 
-void InspectorTest::pngEntry() {
+void EntryPanelTest::pngEntry() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -146,7 +146,7 @@ void InspectorTest::pngEntry() {
     QCOMPARE(qAlpha(preview.pixel(120, 64)), 0);
 }
 
-void InspectorTest::maskModeWithoutMask() {
+void EntryPanelTest::maskModeWithoutMask() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -158,7 +158,7 @@ void InspectorTest::maskModeWithoutMask() {
     VERIFY_ENABLING(*form, 0);
 }
 
-void InspectorTest::storedValuesOutOfRange() {
+void EntryPanelTest::storedValuesOutOfRange() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -176,7 +176,7 @@ void InspectorTest::storedValuesOutOfRange() {
     VERIFY_ENABLING(*form, 0);
 }
 
-void InspectorTest::onlyUserSelectionUpdatesInspector() {
+void EntryPanelTest::onlyUserSelectionUpdatesEntryPanel() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -198,7 +198,7 @@ void InspectorTest::onlyUserSelectionUpdatesInspector() {
     QCOMPARE(form->DataList->itemIndex(), 0);
 }
 
-void InspectorTest::radioButtons_data() {
+void EntryPanelTest::radioButtons_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("cornerList");
@@ -210,7 +210,7 @@ void InspectorTest::radioButtons_data() {
     QTest::newRow("RB5") << "RB5" << 4 << false << false;
 }
 
-void InspectorTest::radioButtons() {
+void EntryPanelTest::radioButtons() {
     QFETCH(QString, button);
     QFETCH(int, mode);
     QFETCH(bool, cornerList);
@@ -230,7 +230,7 @@ void InspectorTest::radioButtons() {
     VERIFY_ENABLING(*form, 0);
 }
 
-void InspectorTest::cornerAndListedColour() {
+void EntryPanelTest::cornerAndListedColour() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -250,7 +250,7 @@ void InspectorTest::cornerAndListedColour() {
     VERIFY_ENABLING(*form, 0);
 }
 
-void InspectorTest::colourFromDoubleClick() {
+void EntryPanelTest::colourFromDoubleClick() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -283,7 +283,7 @@ void InspectorTest::colourFromDoubleClick() {
     QCOMPARE(GetData(form->entries(), 0).TransColor, Colour{0x0000FF});
 }
 
-void InspectorTest::doubleClickWhileListOpens() {
+void EntryPanelTest::doubleClickWhileListOpens() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -303,7 +303,7 @@ void InspectorTest::doubleClickWhileListOpens() {
     QCOMPARE(GetData(form->entries(), 0).TransColor, Colour{0x203040});
 }
 
-void InspectorTest::customColourEntry() {
+void EntryPanelTest::customColourEntry() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -329,7 +329,7 @@ void InspectorTest::customColourEntry() {
     QCOMPARE(GetData(form->entries(), 0).TransColor, Colour{0x040506});
 }
 
-void InspectorTest::popupWithoutSelection() {
+void EntryPanelTest::popupWithoutSelection() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     form->PM1->popup(form->DataList->mapToGlobal(QPoint(10, 10)));  // runs PM1Popup
@@ -340,7 +340,7 @@ void InspectorTest::popupWithoutSelection() {
     form->PM1->hide();
 }
 
-void InspectorTest::popupForBitmaps() {
+void EntryPanelTest::popupForBitmaps() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -357,7 +357,7 @@ void InspectorTest::popupForBitmaps() {
     }
 }
 
-void InspectorTest::popupDepthItems_data() {
+void EntryPanelTest::popupDepthItems_data() {
     QTest::addColumn<int>("colorBits");
     QTest::addColumn<QString>("checked");
     QTest::newRow("0") << 0 << "D_4bit";
@@ -368,7 +368,7 @@ void InspectorTest::popupDepthItems_data() {
     QTest::newRow("32") << 32 << "D_32bit";
 }
 
-void InspectorTest::popupDepthItems() {
+void EntryPanelTest::popupDepthItems() {
     QFETCH(int, colorBits);
     QFETCH(QString, checked);
 
@@ -387,7 +387,7 @@ void InspectorTest::popupDepthItems() {
     }
 }
 
-void InspectorTest::depthCommand() {
+void EntryPanelTest::depthCommand() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -405,7 +405,7 @@ void InspectorTest::depthCommand() {
     VERIFY_ENABLING(*form, 0);
 }
 
-void InspectorTest::rightClickKeepsSelection() {
+void EntryPanelTest::rightClickKeepsSelection() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
@@ -417,5 +417,5 @@ void InspectorTest::rightClickKeepsSelection() {
     QCOMPARE(form->DataList->itemIndex(), 0);
 }
 
-QTEST_MAIN(InspectorTest)
-#include "inspector_test.moc"
+QTEST_MAIN(EntryPanelTest)
+#include "entry_panel_test.moc"
