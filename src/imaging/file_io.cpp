@@ -184,9 +184,18 @@ NativeFile openForReading(const fs::path& path) {
     }
 }
 
-std::vector<uint8_t> readOpenFile(const fs::path& path, NativeFile& file) {
+// The size the open file has now.
+uint64_t sizeOf(const fs::path& path, const NativeFile& file) {
     try {
-        const uint64_t size = file.size();
+        return file.size();
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(path, kCannotRead, e.code()));
+    }
+}
+
+// Reads the open file, `size` bytes long when its size was taken.
+std::vector<uint8_t> readOpenFile(const fs::path& path, NativeFile& file, uint64_t size) {
+    try {
         if (size > std::vector<uint8_t>().max_size()) {
             throw std::system_error(errnoCode(EFBIG));
         }
@@ -208,23 +217,19 @@ std::vector<uint8_t> readOpenFile(const fs::path& path, NativeFile& file) {
 
 std::vector<uint8_t> readFile(const fs::path& path) {
     NativeFile file = openForReading(path);
-    return readOpenFile(path, file);
+    return readOpenFile(path, file, sizeOf(path, file));
 }
 
 SharedBytes readFileMapped(const fs::path& path,
                            const std::function<void(std::span<const uint8_t>)>& check) {
     NativeFile file = openForReading(path);
+    const uint64_t size = sizeOf(path, file);
     std::shared_ptr<const FileMapping> mapping;
-    try {
-        const uint64_t size = file.size();
-        if (size >= kSmallestMappedFile && size <= std::numeric_limits<size_t>::max()) {
-            mapping = file.map(static_cast<size_t>(size));
-        }
-    } catch (const std::system_error& e) {
-        throw FileError(fileMessage(path, kCannotRead, e.code()));
+    if (size >= kSmallestMappedFile && size <= std::numeric_limits<size_t>::max()) {
+        mapping = file.map(static_cast<size_t>(size));
     }
     if (!mapping) {
-        SharedBytes bytes(readOpenFile(path, file));
+        SharedBytes bytes(readOpenFile(path, file, size));
         check(bytes);
         return bytes;
     }

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../support/file_error_message.h"
 #include "../support/temp_folder.h"
 #include "imaging/error.h"
 #include "imaging/file_sink.h"
@@ -42,14 +43,7 @@ const std::error_code kFileAsFolder(ENOTDIR, std::generic_category());
 #endif
 const std::error_code kIsFolder = std::make_error_code(std::errc::is_a_directory);
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::messageOf;
 
 // Passes `allowed` bytes on to the file, then fails as a full disk would.
 class FailingSink : public FileSink {

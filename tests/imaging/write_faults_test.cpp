@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../support/file_error_message.h"
 #include "../support/temp_folder.h"
 #include "imaging/error.h"
 #include "imaging/file_io.h"
@@ -35,14 +36,7 @@ const Bytes kOld{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'};
 const Bytes kNew(100000, 'n');
 
 #ifndef _WIN32
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::messageOf;
 
 std::string cannotCreate(const fs::path& path, const char* reason) {
     return "ファイル \"" + path.string() + "\" を作成できません。" + reason;

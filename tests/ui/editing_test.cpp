@@ -19,16 +19,6 @@ using namespace kestrova::test;
 
 namespace {
 
-// Files a.bmp, b.bmp, … whose widths 11, 12, … tell them apart in the entry panel.
-QStringList letterFiles(const SourceFiles& files, int count) {
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QString(QChar(u'a' + i)) + QStringLiteral(".bmp");
-        paths << files.writeBmp(name, patternBitmap(11 + i, 8, 24));
-    }
-    return paths;
-}
-
 QStringList letterNames(const QString& letters) {
     QStringList names;
     for (const QChar letter : letters) {
@@ -81,7 +71,7 @@ void EditingTest::addToEmptyList() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 3));
+    addFiles(*form, *dialogs, files.writeLetterBmps(3));
     QCOMPARE(entryNames(*form), letterNames("abc"));
     QCOMPARE(form->DataList->itemIndex(), 0);
     QCOMPARE(form->Width_lbl->text(), QStringLiteral("11"));
@@ -106,7 +96,7 @@ void EditingTest::addToNonEmptyListSelectsLast() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    const QStringList sources = letterFiles(files, 4);
+    const QStringList sources = files.writeLetterBmps(4);
     addFiles(*form, *dialogs, sources.mid(0, 2));
     form->DataList->setItemIndex(0);
     addFiles(*form, *dialogs,
@@ -138,7 +128,7 @@ void EditingTest::addStopsAtBrokenFile() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    const QStringList good = letterFiles(files, 2);
+    const QStringList good = files.writeLetterBmps(2);
     const QString broken = files.writeBytes("broken.bmp", "not a bitmap");
     // The error is reported once the list and the buttons are up to date.
     int countAtError = -1;
@@ -188,7 +178,7 @@ void EditingTest::deleteEntry() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, count));
+    addFiles(*form, *dialogs, files.writeLetterBmps(count));
     form->DataList->setItemIndex(deleted);
     form->DataListClick();
     QTest::mouseClick(form->Del_Btn, Qt::LeftButton);
@@ -209,7 +199,7 @@ void EditingTest::clear() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 3));
+    addFiles(*form, *dialogs, files.writeLetterBmps(3));
     QTest::mouseClick(form->Clear_Btn, Qt::LeftButton);
     QVERIFY(form->entries().empty());
     QCOMPARE(form->DataList->model()->rowCount(), 0);
@@ -227,7 +217,7 @@ void EditingTest::arrowsAtTheEnds() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 3));
+    addFiles(*form, *dialogs, files.writeLetterBmps(3));
     form->DataList->setItemIndex(0);
     QTest::mouseClick(form->Up_Btn, Qt::LeftButton);
     QCOMPARE(entryNames(*form), letterNames("abc"));
@@ -246,7 +236,7 @@ void EditingTest::upThreeTimes() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 4));
+    addFiles(*form, *dialogs, files.writeLetterBmps(4));
     QCOMPARE(form->DataList->itemIndex(), 0);
     const QRect fourth = form->DataList->visualRect(form->DataList->model()->index(3, 0));
     QTest::mouseClick(form->DataList->viewport(), Qt::LeftButton, {}, fourth.center());
@@ -278,7 +268,7 @@ void EditingTest::dragDrop() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 5));
+    addFiles(*form, *dialogs, files.writeLetterBmps(5));
     QCOMPARE(form->DataList->itemIndex(), 0);
     const QPoint pos =
         line >= 0 ? form->DataList->visualRect(form->DataList->model()->index(line, 0)).center()
@@ -296,7 +286,7 @@ void EditingTest::dropWithoutSelectionDoesNothing() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 3));
+    addFiles(*form, *dialogs, files.writeLetterBmps(3));
     form->DataList->setItemIndex(-1);
     const std::unique_ptr<QMimeData> data(form->DataList->makeLineDragData());
     sendDrop(*form, data.get(), QPoint(20, 200));
@@ -309,7 +299,7 @@ void EditingTest::dragStartsAfterFivePixels() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 3));
+    addFiles(*form, *dialogs, files.writeLetterBmps(3));
     QSignalSpy ended(form->DataList, &EntryListView::lineDragEnded);
     QWidget* viewport = form->DataList->viewport();
     const QPoint start = form->DataList->visualRect(form->DataList->model()->index(1, 0)).center();
@@ -386,7 +376,7 @@ void EditingTest::dropOfTwoFiles() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    const QStringList sources = letterFiles(files, 3);
+    const QStringList sources = files.writeLetterBmps(3);
     dropFiles(*form, {sources[1], sources[0]});
     QTRY_COMPARE(entryNames(*form), letterNames("ba"));
     QCOMPARE(form->DataList->itemIndex(), 0);
@@ -402,7 +392,7 @@ void EditingTest::dropWhoseSecondFileFails() {
     FakeDialogs* dialogs = nullptr;
     const auto form = makeShownForm(dialogs);
     SourceFiles files;
-    const QStringList good = letterFiles(files, 2);
+    const QStringList good = files.writeLetterBmps(2);
     const QString broken = files.writeBytes("broken.bmp", QByteArray());
     int countAtError = -1;
     int selectedAtError = -2;

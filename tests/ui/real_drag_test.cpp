@@ -15,15 +15,6 @@ using namespace kestrova::test;
 
 namespace {
 
-QStringList letterFiles(const SourceFiles& files, int count) {
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        paths << files.writeBmp(QString(QChar(u'a' + i)) + QStringLiteral(".bmp"),
-                                patternBitmap(11 + i, 8, 24));
-    }
-    return paths;
-}
-
 QPoint lineCentre(TMain_Form& form, int row) {
     return form.DataList->visualRect(form.DataList->model()->index(row, 0)).center();
 }
@@ -42,7 +33,7 @@ void RealDragTest::dragFirstLineOntoThird() {
     const auto form = makeShownForm(dialogs);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     SourceFiles files;
-    addFiles(*form, *dialogs, letterFiles(files, 5));
+    addFiles(*form, *dialogs, files.writeLetterBmps(5));
     QWidget* viewport = form->DataList->viewport();
     const QPoint start = lineCentre(*form, 0);
     const QPoint target = lineCentre(*form, 2);

@@ -113,6 +113,15 @@ QString SourceFiles::writeBmp(const QString& name, const Bitmap& bitmap) const {
                                        static_cast<qsizetype>(bytes.size())));
 }
 
+QStringList SourceFiles::writeLetterBmps(int count) const {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths << writeBmp(QString(QChar(u'a' + i)) + QStringLiteral(".bmp"),
+                          patternBitmap(11 + i, 8, 24));
+    }
+    return paths;
+}
+
 QString SourceFiles::writeStackedBmp(const QString& name, const Bitmap& image,
                                      const Bitmap& mask) const {
     Bitmap stacked(image.width(), 2 * image.width(), image.bitCount(), image.masks());

@@ -61,6 +61,8 @@ class SourceFiles {
     QString writeStackedBmp(const QString& name, const Bitmap& image, const Bitmap& mask) const;
     QString writePng(const QString& name, int width, int height) const;
     QString writeBytes(const QString& name, const QByteArray& bytes) const;
+    /// Bitmap files a.bmp, b.bmp, … whose widths 11, 12, … tell them apart in the entry panel.
+    QStringList writeLetterBmps(int count) const;
 
   private:
     QTemporaryDir m_dir;
