@@ -1,6 +1,7 @@
 #include "app/batch_run.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/list_file.h"
@@ -12,6 +13,12 @@
 
 namespace kestrova {
 namespace {
+
+std::string errorLine(std::string_view kind, std::string_view message) {
+    std::string line = "kestrova: ";
+    line.append(kind).append(": ").append(message).append("\n");
+    return line;
+}
 
 void compile(const std::vector<std::string>& args, const AskIconName& ask) {
     const auto listPath = pathFromUtf8(args[0]);
@@ -40,14 +47,15 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
 
 }  // namespace
 
-int runBatch(const std::vector<std::string>& args, std::ostream& err, const AskIconName& ask) {
+int runBatch(const std::vector<std::string>& args, const ReportError& report,
+             const AskIconName& ask) {
     try {
         compile(args, ask);
         return 0;
     } catch (const Error& e) {
-        err << "kestrova: " << e.kind() << ": " << e.what() << '\n';
+        report(errorLine(e.kind(), e.what()));
     } catch (const std::exception& e) {
-        err << "kestrova: InternalError: " << e.what() << '\n';
+        report(errorLine("InternalError", e.what()));
     }
     return 1;
 }

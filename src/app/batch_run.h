@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,12 @@ namespace kestrova {
 /// dialog can be shown.
 using AskIconName = std::function<std::optional<std::string>()>;
 
-/// The batch run for arguments (UTF-8, program name excluded, at least one). Errors are reported
-/// on `err` as one line naming their kind and message. Returns the exit code.
-int runBatch(const std::vector<std::string>& args, std::ostream& err, const AskIconName& ask);
+/// Receives the line that reports an error: "kestrova: KIND: MESSAGE" and a line break.
+using ReportError = std::function<void(const std::string& line)>;
+
+/// The batch run for arguments (UTF-8, program name excluded, at least one). An error is reported
+/// to `report` as one line naming its kind and message. Returns the exit code.
+int runBatch(const std::vector<std::string>& args, const ReportError& report,
+             const AskIconName& ask);
 
 }  // namespace kestrova

@@ -1,10 +1,11 @@
 // Start-up: without arguments the window; with arguments the batch run
 //   kestrova LISTFILE [OUTPUT.ico]
 // The executable links no Qt: the window module is opened only for the window or the save dialog.
+// Nor does it use the C++ streams, whose set-up at start costs a batch run of a few files more
+// than a tenth of its time; messages go out through C's stdio.
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,14 +36,18 @@ bool answersOption(const std::string& arg) {
         return false;
     }
     if (arg == "--help") {
-        std::cout << kUsage;
+        std::fputs(kUsage, stdout);
         return true;
     }
     if (arg == "--version") {
-        std::cout << "kestrova " << KESTROVA_VERSION << '\n';
+        std::fputs("kestrova " KESTROVA_VERSION "\n", stdout);
         return true;
     }
     return false;
+}
+
+void reportError(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
 }
 
 int start(int argc, char** argv, const std::vector<std::string>& args) {
@@ -50,14 +55,14 @@ int start(int argc, char** argv, const std::vector<std::string>& args) {
         try {
             return kestrova::runWindowModule(argc, argv);
         } catch (const kestrova::Error& e) {
-            std::cerr << "kestrova: " << e.kind() << ": " << e.what() << '\n';
+            reportError(std::string("kestrova: ") + e.kind() + ": " + e.what() + "\n");
             return 1;
         }
     }
     if (answersOption(args[0])) {
         return 0;
     }
-    return kestrova::runBatch(args, std::cerr,
+    return kestrova::runBatch(args, reportError,
                               [&] { return kestrova::askIconNameThroughModule(argc, argv); });
 }
 

@@ -59,11 +59,16 @@ std::string loadMessage(const std::string& source, std::string_view reason) {
     }
 }
 
-// Only regular files (or links to them) count: folders are passed over like missing paths, and
-// so are devices and pipes, whose reading could block or never end.
-bool isExistingFile(const std::string& path) {
+// The size of an existing regular file (or of the one a link leads to), asked of the system once.
+// Only such files count: folders are passed over like missing paths, and so are devices and
+// pipes, whose reading could block or never end.
+std::optional<uint64_t> existingFileSize(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(pathFromUtf8(path), ec);
+    const uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return size;
 }
 
 // The low 16 bits of a 32-bit value, as the signed 16-bit fields of a record hold them.
@@ -178,6 +183,7 @@ void loadPngBytes(std::vector<uint8_t> bytes, const std::string& source, EntryLi
 struct SourceLine {
     std::vector<std::string> fields;
     SourceKind kind;
+    uint64_t size;  // when the lines were read
 };
 
 // The lines that name a source to load, in order. Lines without fields, naming no existing file
@@ -186,12 +192,16 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
     std::vector<SourceLine> sources;
     for (const std::string& line : lines) {
         std::vector<std::string> fields = splitListLine(line);
-        if (fields.empty() || !isExistingFile(fields[0])) {
+        if (fields.empty()) {
+            continue;
+        }
+        const std::optional<uint64_t> size = existingFileSize(fields[0]);
+        if (!size) {
             continue;
         }
         const SourceKind kind = kindOf(fields[0]);
         if (kind != SourceKind::kNone) {
-            sources.push_back({std::move(fields), kind});
+            sources.push_back({std::move(fields), kind, *size});
         }
     }
     return sources;
@@ -204,12 +214,14 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
     // Validating PNG files is most of the work of loading: a second thread reads and validates
     // them ahead while this one loads the lines in order, reporting the same first error.
     std::vector<std::string> pngPaths;
+    uint64_t pngBytes = 0;
     for (const SourceLine& source : sources) {
         if (source.kind == SourceKind::kPng) {
             pngPaths.push_back(source.fields[0]);
+            pngBytes += source.size;
         }
     }
-    PngPrefetch prefetch(std::move(pngPaths), pngAccess, sources.size() > 1);
+    PngPrefetch prefetch(std::move(pngPaths), pngBytes, pngAccess, sources.size() > 1);
 
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;

@@ -1,6 +1,5 @@
 #include "entries/png_prefetch.h"
 
-#include <filesystem>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -14,18 +13,6 @@ namespace {
 enum JobState : int { kPending, kClaimed, kDone };
 
 constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
-
-// The files' sizes added up; files that cannot be measured count nothing (reading them fails
-// later, in order).
-uint64_t totalSize(const std::vector<std::string>& paths) {
-    uint64_t total = 0;
-    for (const std::string& path : paths) {
-        std::error_code ec;
-        const uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), ec);
-        total += ec ? 0 : size;
-    }
-    return total;
-}
 
 // Reads a PNG file whole and validates it, with the errors of readFile and PngImage::validate.
 LoadedPng loadPng(const std::string& path, PngFileAccess access) {
@@ -49,13 +36,13 @@ struct PngPrefetch::Job {
     std::exception_ptr error;
 };
 
-PngPrefetch::PngPrefetch(std::vector<std::string> paths, PngFileAccess access, bool withWorker)
+PngPrefetch::PngPrefetch(std::vector<std::string> paths, uint64_t totalBytes, PngFileAccess access,
+                         bool withWorker)
     : m_paths(std::move(paths)), m_access(access), m_jobs(new Job[m_paths.size()]) {
     // Reading ahead pays only where a second core can validate while this one works, and only
     // for enough PNG data: starting and ending a thread costs about as much as validating a
     // megabyte. Without a thread every job is simply done when it is taken.
-    if (!withWorker || std::thread::hardware_concurrency() < 2 ||
-        totalSize(m_paths) < kWorthAWorker) {
+    if (!withWorker || std::thread::hardware_concurrency() < 2 || totalBytes < kWorthAWorker) {
         return;
     }
     try {

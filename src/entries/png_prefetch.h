@@ -26,14 +26,16 @@ struct LoadedPng {
 enum class PngFileAccess { kRead, kMap };
 
 /// Reads and validates the files `paths` (in the order the loader will ask for them) on a worker
-/// thread, job after job, when `withWorker` and the machine has a second core. take(i) hands over
+/// thread, job after job, when `withWorker`, the files hold `totalBytes` enough to repay the
+/// thread, and the machine has a second core. take(i) hands over
 /// job i's result or rethrows its error exactly as the loader's own read and validation would have
 /// thrown it; a job the worker has not started is done by the caller at once, so both threads work.
 /// Which error the loader reports, and when, is therefore the same as without prefetching. The
 /// destructor stops the worker after its current job and waits for it.
 class PngPrefetch {
   public:
-    PngPrefetch(std::vector<std::string> paths, PngFileAccess access, bool withWorker);
+    PngPrefetch(std::vector<std::string> paths, uint64_t totalBytes, PngFileAccess access,
+                bool withWorker);
     ~PngPrefetch();
     PngPrefetch(const PngPrefetch&) = delete;
     PngPrefetch& operator=(const PngPrefetch&) = delete;

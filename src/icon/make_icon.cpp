@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "icon/compose.h"
@@ -56,59 +57,27 @@ DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
     return d;
 }
 
-// The icon file as it is built: header, directory and composed bitmap images in one buffer, PNG
-// entries as their own bytes where they are. A file of large PNG images thus costs no copy of
-// them in memory, and no second allocation of their size; mapped PNG files are copied from file
-// to file by the system.
-struct IconPieces {
-    std::vector<uint8_t> composed;
-    // Where each piece lies: a stretch of `composed` or an entry's PngData.
-    struct Piece {
-        size_t from = 0;
-        size_t to = 0;
-        const SharedBytes* png = nullptr;
-    };
-    std::vector<Piece> pieces;
-    size_t composedTaken = 0;  // how much of `composed` the pieces cover
+// Composed bitmap images are gathered up to this size and then written, so that a large icon
+// goes out in few writes while the buffer stays small and is used again.
+constexpr size_t kWriteBatch = size_t{256} << 10;
 
-    // Makes the bytes composed since the last piece a piece of their own.
-    void closeComposedPiece() {
-        if (composed.size() > composedTaken) {
-            pieces.push_back({composedTaken, composed.size(), nullptr});
-            composedTaken = composed.size();
-        }
-    }
-    void addPng(const SharedBytes& png) {
-        closeComposedPiece();
-        pieces.push_back({0, 0, &png});
-    }
-
-    /// The pieces in order; the composed ones share the composed bytes, which this gives up.
-    std::vector<SharedBytes> take() {
-        const SharedBytes shared(std::move(composed));
-        std::vector<SharedBytes> out;
-        for (const Piece& piece : pieces) {
-            out.push_back(piece.png ? *piece.png : shared.slice(piece.from, piece.to - piece.from));
-        }
-        return out;
-    }
-};
-
-IconPieces composeIcon(EntryList& list, const ProgressCallback& progress) {
+// Writes the icon to `sink`: header and directory, then each entry's data in the same order,
+// bitmaps composed one at a time, PNG entries as their own bytes (mapped PNG files are copied
+// from file to file by the system). No image of the icon is held longer than its writing takes.
+void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress) {
     const size_t count = list.count();
     if (count > kMaxImages) {
         throw ImageFormatError(kTooManyImages);
     }
-    IconPieces icon;
-    std::vector<uint8_t>& out = icon.composed;
-    ByteWriter writer(out);
+    std::vector<uint8_t> pending;
+    ByteWriter writer(pending);
     writer.u16le(0);  // reserved
     writer.u16le(kIconType);
     writer.u16le(static_cast<uint16_t>(count));
 
-    // Directory pass: each image's data follows the previous one's without a gap.
+    // Directory pass: each image's data follows the previous one's without a gap. Every entry is
+    // measured, and the icon's size checked, before anything is written.
     uint64_t offset = kIconHeaderSize + kIconDirEntrySize * count;
-    uint64_t pngBytes = 0;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
         const DirectoryEntry d =
@@ -122,44 +91,54 @@ IconPieces composeIcon(EntryList& list, const ProgressCallback& progress) {
         writer.u32le(d.bytes);
         writer.u32le(static_cast<uint32_t>(offset));
         offset += d.bytes;
-        if (entry.DataType == kPngEntry) {
-            pngBytes += d.bytes;
-        }
         if (offset > kMaxFileSize) {
             throw ImageFormatError(kFileTooLarge);
         }
     }
 
     // Data pass, over the same entries in the same order.
-    out.reserve(static_cast<size_t>(offset - pngBytes));
     WorkImages work;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
         if (entry.DataType == kPngEntry) {
-            icon.addPng(entry.PngData);
-        } else {
-            ComposeEntryImage(entry, work, out, progress);
+            sink.write(pending);
+            pending.clear();
+            sink.writeShared(entry.PngData);
+            continue;
+        }
+        ComposeEntryImage(entry, work, pending, progress);
+        if (pending.size() >= kWriteBatch) {
+            sink.write(pending);
+            pending.clear();
         }
     }
-    icon.closeComposedPiece();
-    return icon;
+    sink.write(pending);
 }
+
+// Gathers what is written in memory.
+class MemorySink : public FileSink {
+  public:
+    void write(std::span<const uint8_t> bytes) override {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    }
+    void finish() override {}
+    std::vector<uint8_t> take() { return std::move(m_bytes); }
+
+  private:
+    std::vector<uint8_t> m_bytes;
+};
 
 }  // namespace
 
 std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress) {
-    IconPieces icon = composeIcon(list, progress);
-    std::vector<uint8_t> bytes;
-    for (const SharedBytes& piece : icon.take()) {
-        bytes.insert(bytes.end(), piece.begin(), piece.end());
-    }
-    return bytes;
+    MemorySink sink;
+    writeIcon(list, sink, progress);
+    return sink.take();
 }
 
 void MakeIcon(EntryList& list, const std::filesystem::path& path,
               const ProgressCallback& progress) {
-    IconPieces icon = composeIcon(list, progress);
-    writeFileReplacing(path, icon.take());
+    writeFileReplacing(path, [&](FileSink& sink) { writeIcon(list, sink, progress); });
 }
 
 }  // namespace kestrova

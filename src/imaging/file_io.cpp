@@ -176,20 +176,12 @@ std::string utf8FromPath(const fs::path& path) {
 
 namespace {
 
-NativeFile openForReading(const fs::path& path) {
+// Opens the file and takes its size.
+NativeFile openForReading(const fs::path& path, uint64_t& size) {
     try {
-        return NativeFile::openForReading(path);
+        return NativeFile::openForReading(path, size);
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(path, kCannotOpen, e.code()));
-    }
-}
-
-// The size the open file has now.
-uint64_t sizeOf(const fs::path& path, const NativeFile& file) {
-    try {
-        return file.size();
-    } catch (const std::system_error& e) {
-        throw FileError(fileMessage(path, kCannotRead, e.code()));
     }
 }
 
@@ -216,14 +208,15 @@ std::vector<uint8_t> readOpenFile(const fs::path& path, NativeFile& file, uint64
 }  // namespace
 
 std::vector<uint8_t> readFile(const fs::path& path) {
-    NativeFile file = openForReading(path);
-    return readOpenFile(path, file, sizeOf(path, file));
+    uint64_t size = 0;
+    NativeFile file = openForReading(path, size);
+    return readOpenFile(path, file, size);
 }
 
 SharedBytes readFileMapped(const fs::path& path,
                            const std::function<void(std::span<const uint8_t>)>& check) {
-    NativeFile file = openForReading(path);
-    const uint64_t size = sizeOf(path, file);
+    uint64_t size = 0;
+    NativeFile file = openForReading(path, size);
     std::shared_ptr<const FileMapping> mapping;
     if (size >= kSmallestMappedFile && size <= std::numeric_limits<size_t>::max()) {
         mapping = file.map(static_cast<size_t>(size));
@@ -244,15 +237,8 @@ void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {
     writeFileReplacing(path, bytes, SinkFilter());
 }
 
-void writeFileReplacing(const fs::path& path, std::span<const SharedBytes> pieces) {
-    replaceFile(
-        path,
-        [&](FileSink& sink) {
-            for (const SharedBytes& piece : pieces) {
-                sink.writeShared(piece);
-            }
-        },
-        SinkFilter());
+void writeFileReplacing(const fs::path& path, const std::function<void(FileSink&)>& writeContent) {
+    replaceFile(path, writeContent, SinkFilter());
 }
 
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,

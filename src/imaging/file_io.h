@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/file_sink.h"
 #include "imaging/shared_bytes.h"
 
 namespace kestrova {
@@ -36,7 +37,10 @@ SharedBytes readFileMapped(const std::filesystem::path& path,
 /// write leaves an existing file unchanged and no partial file behind. Throws FileError
 /// "ファイル "%s" を作成できません。%s" (full path, system reason) on any failure.
 void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-/// The same for a file made of `pieces`, written one after another without being joined first.
-void writeFileReplacing(const std::filesystem::path& path, std::span<const SharedBytes> pieces);
+/// The same for a file that `writeContent` writes to the sink piece by piece, so that the whole
+/// of it never needs to be in memory at once. An exception from `writeContent` fails the write as
+/// a fault of the file would: the temporary file is removed and the exception passes on.
+void writeFileReplacing(const std::filesystem::path& path,
+                        const std::function<void(FileSink&)>& writeContent);
 
 }  // namespace kestrova

@@ -25,8 +25,9 @@ class FileMapping {
 
 class NativeFile {
   public:
-    /// Opens an existing file for reading; a folder is refused.
-    static NativeFile openForReading(const std::filesystem::path& path);
+    /// Opens an existing file for reading and sets `size` to its size (0 for things that are not
+    /// regular files); a folder is refused.
+    static NativeFile openForReading(const std::filesystem::path& path, uint64_t& size);
     /// Opens an existing file for writing, changing nothing in it: proves it could be replaced.
     static NativeFile openExistingForWriting(const std::filesystem::path& path);
     /// Creates a file for writing; fails when the name exists already.
@@ -39,8 +40,6 @@ class NativeFile {
     /// Closes the file if close() was not called, ignoring errors.
     ~NativeFile();
 
-    /// The size the file has now; 0 for things that are not regular files.
-    uint64_t size() const;
     /// Maps the first `size` bytes of the file (size > 0) for reading; nullptr where mapping is
     /// not offered or not possible, and the caller reads instead.
     std::shared_ptr<const FileMapping> map(size_t size) const;

@@ -64,7 +64,7 @@ constexpr size_t kMaxChunk = size_t{1} << 30;
 
 }  // namespace
 
-NativeFile NativeFile::openForReading(const std::filesystem::path& path) {
+NativeFile NativeFile::openForReading(const std::filesystem::path& path, uint64_t& size) {
     // Non-blocking, so that opening a FIFO cannot hang; reads of regular files do not block.
     NativeFile file(openOrThrow(path, O_RDONLY | O_NONBLOCK));
     struct stat info {};
@@ -74,6 +74,7 @@ NativeFile NativeFile::openForReading(const std::filesystem::path& path) {
     if (S_ISDIR(info.st_mode)) {
         throw std::system_error(EISDIR, std::generic_category());
     }
+    size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
     return file;
 }
 
@@ -101,14 +102,6 @@ NativeFile::~NativeFile() {
     if (m_handle >= 0) {
         ::close(static_cast<int>(m_handle));
     }
-}
-
-uint64_t NativeFile::size() const {
-    struct stat info {};
-    if (::fstat(static_cast<int>(m_handle), &info) != 0) {
-        throwErrno();
-    }
-    return S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 std::shared_ptr<const FileMapping> NativeFile::map(size_t size) const {

@@ -41,9 +41,19 @@ constexpr size_t kMaxChunk = size_t{1} << 30;
 
 }  // namespace
 
-NativeFile NativeFile::openForReading(const std::filesystem::path& path) {
+NativeFile NativeFile::openForReading(const std::filesystem::path& path, uint64_t& size) {
     // Other programs may read the file meanwhile, but not change it.
-    return NativeFile(openOrThrow(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    NativeFile file(openOrThrow(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    size = 0;
+    // Consoles, pipes and devices have no size to read at once.
+    if (GetFileType(handleOf(file.m_handle)) == FILE_TYPE_DISK) {
+        LARGE_INTEGER fileSize{};
+        if (!GetFileSizeEx(handleOf(file.m_handle), &fileSize)) {
+            throwLastError();
+        }
+        size = static_cast<uint64_t>(fileSize.QuadPart);
+    }
+    return file;
 }
 
 NativeFile NativeFile::openExistingForWriting(const std::filesystem::path& path) {
@@ -72,18 +82,6 @@ NativeFile::~NativeFile() {
     if (m_handle != -1) {
         CloseHandle(handleOf(m_handle));
     }
-}
-
-uint64_t NativeFile::size() const {
-    // Consoles, pipes and devices have no size to read at once.
-    if (GetFileType(handleOf(m_handle)) != FILE_TYPE_DISK) {
-        return 0;
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handleOf(m_handle), &size)) {
-        throwLastError();
-    }
-    return static_cast<uint64_t>(size.QuadPart);
 }
 
 std::shared_ptr<const FileMapping> NativeFile::map(size_t) const {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include "../support/temp_folder.h"
 #include "imaging/error.h"
@@ -26,12 +26,13 @@ class BatchRunRoads : public ::testing::Test {
     const kestrova::test::TempFolder m_folder;
     const fs::path m_dir = m_folder.path();
     fs::path m_list;
-    std::ostringstream m_err;
+    std::string m_err;
+    const kestrova::ReportError m_report = [this](const std::string& line) { m_err += line; };
 };
 
 TEST_F(BatchRunRoads, CancelledDialogWritesNothingAndSucceeds) {
     int asked = 0;
-    const int code = kestrova::runBatch({m_list.string()}, m_err, [&] {
+    const int code = kestrova::runBatch({m_list.string()}, m_report, [&] {
         ++asked;
         return std::optional<std::string>();
     });
@@ -42,7 +43,7 @@ TEST_F(BatchRunRoads, CancelledDialogWritesNothingAndSucceeds) {
 
 TEST_F(BatchRunRoads, ConfirmedDialogNameIsWritten) {
     const auto out = m_dir / "chosen.ico";
-    EXPECT_EQ(kestrova::runBatch({m_list.string()}, m_err,
+    EXPECT_EQ(kestrova::runBatch({m_list.string()}, m_report,
                                  [&] { return std::optional<std::string>(out.string()); }),
               0);
     EXPECT_EQ(fs::file_size(out), 6u);
@@ -53,16 +54,16 @@ TEST_F(BatchRunRoads, OutputArgumentSkipsTheDialogAndAnEmptyOneWritesNothing) {
         ADD_FAILURE() << "the dialog must not be shown";
         return std::nullopt;
     };
-    EXPECT_EQ(kestrova::runBatch({m_list.string(), ""}, m_err, never), 0);
+    EXPECT_EQ(kestrova::runBatch({m_list.string(), ""}, m_report, never), 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(BatchRunRoads, DialogThatCannotBeShownIsAnError) {
     const int code = kestrova::runBatch(
-        {m_list.string()}, m_err,
+        {m_list.string()}, m_report,
         []() -> std::optional<std::string> { throw kestrova::Error("no display"); });
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(m_err.str(), "kestrova: Error: no display\n");
+    EXPECT_EQ(m_err, "kestrova: Error: no display\n");
 }
 
 }  // namespace

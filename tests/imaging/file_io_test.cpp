@@ -139,16 +139,20 @@ TEST(WriteFileReplacing, CopiesMappedPiecesAndRefusesOnesThatShrank) {
     const test::TempFolder folder;
     const fs::path source = folder.write("big.png", kLarge);
     const SharedBytes mapped = readFileMapped(source, [](std::span<const uint8_t>) {});
-    const std::vector<SharedBytes> pieces{SharedBytes(kOld), mapped, SharedBytes(kNew)};
+    const auto writePieces = [&](FileSink& sink) {
+        sink.write(kOld);
+        sink.writeShared(mapped);
+        sink.write(kNew);
+    };
     const fs::path target = folder.path() / "out.ico";
-    writeFileReplacing(target, pieces);
+    writeFileReplacing(target, writePieces);
     Bytes expected = kOld;
     expected.insert(expected.end(), kLarge.begin(), kLarge.end());
     expected.insert(expected.end(), kNew.begin(), kNew.end());
     EXPECT_EQ(readFile(target), expected);
 
     fs::resize_file(source, 10);
-    EXPECT_EQ(messageOf([&] { writeFileReplacing(target, pieces); }),
+    EXPECT_EQ(messageOf([&] { writeFileReplacing(target, writePieces); }),
               "ファイル \"" + target.string() + "\" を作成できません。" +
                   errorText(std::make_error_code(std::errc::io_error)));
     EXPECT_EQ(readFile(target), expected);
