@@ -1,14 +1,33 @@
-# Third-party libraries: zlib and libspng.
+# Third-party libraries: zlib, libspng, and ISA-L where present.
+
+# On Linux the executables carry their own zlib and libspng: a batch run of a few files is over
+# in a few milliseconds, and on virtual machines mapping and relocating each further shared
+# library at start costs a measurable part of them. Debian's zlib1g-dev ships a static zlib
+# built position-independent, so the window module can take it too.
+if(NOT WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)
 
 # libspng comes from one of three places:
-# - an unpacked libspng source, compiled here as a static library. Debian has no libspng for
-#   mingw-w64, so the cross build for Windows takes this road by default, with the source that
-#   scripts/fetch-spng-source unpacks outside the repository;
+# - an unpacked libspng source, compiled here as a static library. Debian ships libspng only as a
+#   shared library, and none for mingw-w64, so Linux builds and the cross build for Windows take
+#   this road by default, with the source of the installed libspng-dev's version that
+#   scripts/fetch-spng-source unpacks into the build folder (run here when it is missing; should
+#   it fail, Linux builds fall back to the shared libspng);
 # - on Windows, the CMake package of vcpkg's libspng;
 # - elsewhere pkg-config (Debian ships no CMake package for libspng, only spng.pc).
-if(CMAKE_CROSSCOMPILING AND WIN32)
+if((CMAKE_CROSSCOMPILING AND WIN32) OR NOT WIN32)
   set(_kestrova_spng_default "${CMAKE_BINARY_DIR}/_deps/libspng")
+  if(NOT EXISTS "${_kestrova_spng_default}/spng/spng.c")
+    execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/fetch-spng-source"
+                            "${CMAKE_BINARY_DIR}/_deps"
+                    RESULT_VARIABLE _kestrova_fetch_result)
+    if(NOT _kestrova_fetch_result EQUAL 0 AND NOT WIN32)
+      message(WARNING "No libspng source could be fetched; linking the shared libspng instead")
+      unset(_kestrova_spng_default)
+    endif()
+  endif()
 endif()
 set(KESTROVA_SPNG_SOURCE_DIR "${_kestrova_spng_default}"
     CACHE PATH "Unpacked libspng source to compile instead of using an installed libspng")
@@ -26,6 +45,9 @@ if(KESTROVA_SPNG_SOURCE_DIR)
   target_compile_definitions(kestrova_spng PUBLIC SPNG_STATIC)
   set_target_properties(kestrova_spng PROPERTIES C_STANDARD 99)
   target_link_libraries(kestrova_spng PUBLIC ZLIB::ZLIB)
+  if(NOT WIN32)
+    target_link_libraries(kestrova_spng PUBLIC m)  # pow, for gamma
+  endif()
   # Fuzz campaigns compile libspng like our own code: coverage then guides the fuzzer into it,
   # and the sanitizers watch its memory accesses and arithmetic.
   if(KESTROVA_FUZZ)
@@ -42,7 +64,11 @@ else()
   pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
   add_library(kestrova_spng INTERFACE)
   target_link_libraries(kestrova_spng INTERFACE PkgConfig::SPNG ZLIB::ZLIB)
-  # ISA-L's inflater validates PNG image data about twice as fast as zlib's; where it is missing
-  # (the Windows build) zlib does the same checks.
+endif()
+
+# ISA-L's inflater validates PNG image data about twice as fast as zlib's; where it is missing
+# (the Windows build) zlib does the same checks.
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
   pkg_check_modules(ISAL IMPORTED_TARGET libisal)
 endif()

@@ -7,14 +7,16 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "entries/icon_reader.h"
 #include "entries/list_line.h"
-#include "entries/png_prefetch.h"
+#include "entries/read_ahead.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/error.h"
 #include "imaging/file_io.h"
 #include "imaging/png_image.h"
+#include "imaging/shared_bytes.h"
 
 namespace kestrova {
 
@@ -108,36 +110,56 @@ void applyBitmapFields(const std::vector<std::string>& fields, TDataStruct& reco
     }
 }
 
-void loadBitmapFile(std::span<const uint8_t> bytes, const std::vector<std::string>& fields,
-                    EntryList& list) {
-    const std::string& source = fields[0];
-
-    // A new record starts as a bitmap entry in tmCorner with the top-left corner and teal.
+// A bitmap file's record as the file alone makes it: a new record starts as a bitmap entry in
+// tmCorner with the top-left corner and teal. Errors name no source yet.
+TDataStruct bitmapRecord(std::span<const uint8_t> bytes) {
     TDataStruct record;
-    record.FileName = source;
-    try {
-        Bitmap image = decodeBmp(bytes);
-        if (image.empty()) {
-            throw ImageFormatError(std::string(kEmptyImage));
-        }
-        const int32_t width = image.width();
-        // An image about twice as high as wide holds its colour square above its mask square;
-        // rows from 2W downwards are not used.
-        if (image.height() / width == 2) {
-            if (!image.isWritableLayout()) {
-                throw ImageFormatError(std::string(kUnwritableLayout));
-            }
-            record.TransMode = takesAlphaMask(image) ? tmAlpha : tmMask;
-            record.Bitmap = takeSquare(image, 0);
-            record.Mask = takeSquare(image, width);
-        } else {
-            record.Bitmap = std::move(image);
-        }
-    } catch (const Error&) {
-        rethrowNamingSource(source);
+    Bitmap image = decodeBmp(bytes);
+    if (image.empty()) {
+        throw ImageFormatError(std::string(kEmptyImage));
     }
+    const int32_t width = image.width();
+    // An image about twice as high as wide holds its colour square above its mask square; rows
+    // from 2W downwards are not used.
+    if (image.height() / width == 2) {
+        if (!image.isWritableLayout()) {
+            throw ImageFormatError(std::string(kUnwritableLayout));
+        }
+        record.TransMode = takesAlphaMask(image) ? tmAlpha : tmMask;
+        record.Bitmap = takeSquare(image, 0);
+        record.Mask = takeSquare(image, width);
+    } else {
+        record.Bitmap = std::move(image);
+    }
+    return record;
+}
+
+// Adds a bitmap file's record with the settings of its list line.
+void addBitmapRecord(TDataStruct record, const std::vector<std::string>& fields, EntryList& list) {
+    const std::string& source = fields[0];
+    record.FileName = source;
     applyBitmapFields(fields, record);
     AddData(list, displayName(source), std::move(record));
+}
+
+// A PNG file read and validated: its bytes and header.
+struct LoadedPng {
+    SharedBytes bytes;
+    PngImage header;
+};
+
+// Reads a PNG file whole and validates it, with the errors of readFile and PngImage::validate.
+LoadedPng loadPng(const std::string& path, PngFileAccess access) {
+    LoadedPng loaded;
+    if (access == PngFileAccess::kMap) {
+        loaded.bytes = readFileMapped(pathFromUtf8(path), [&](std::span<const uint8_t> bytes) {
+            loaded.header = PngImage::validate(bytes);
+        });
+    } else {
+        loaded.bytes = readFile(pathFromUtf8(path));
+        loaded.header = PngImage::validate(loaded.bytes);
+    }
+    return loaded;
 }
 
 // A PNG file is numbered after the icon images read so far in this call; the counter stays.
@@ -153,18 +175,6 @@ void addPngRecord(LoadedPng loaded, const std::string& source, EntryList& list, 
     record.ColorBits = 32;
     record.PngData = std::move(loaded.bytes);
     AddData(list, displayName(source) + numberSuffix(imageCounter + 1), std::move(record));
-}
-
-// A PNG file of a LoadImages call, read and validated ahead by `prefetch` as its job `job`.
-void loadPngFile(const std::string& source, EntryList& list, int imageCounter,
-                 PngPrefetch& prefetch, size_t job) {
-    LoadedPng loaded;
-    try {
-        loaded = prefetch.take(job);
-    } catch (const Error&) {
-        rethrowNamingSource(source);
-    }
-    addPngRecord(std::move(loaded), source, list, imageCounter);
 }
 
 // A PNG file whose bytes are read already.
@@ -207,36 +217,72 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
     return sources;
 }
 
+// Loading a few small files is over before a second thread would have started.
+constexpr uint64_t kWorthAWorker = uint64_t{64} << 10;
+
+// A source file read, and decoded or validated as its kind asks: the record of a bitmap file,
+// the bytes of an icon or cursor file (whose images are numbered as they are added), a PNG file
+// checked.
+using PreparedSource = std::variant<std::monostate, TDataStruct, std::vector<uint8_t>, LoadedPng>;
+
+PreparedSource prepareSource(const SourceLine& source, PngFileAccess pngAccess) {
+    const std::string& path = source.fields[0];
+    switch (source.kind) {
+        case SourceKind::kBitmap:
+            return bitmapRecord(readFile(pathFromUtf8(path)));
+        case SourceKind::kIcon:
+            return readFile(pathFromUtf8(path));
+        case SourceKind::kPng:
+            return loadPng(path, pngAccess);
+        case SourceKind::kNone:
+            break;
+    }
+    return std::monostate();
+}
+
 }  // namespace
 
 void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
     const std::vector<SourceLine> sources = sourceLines(lines);
-    // Validating PNG files is most of the work of loading: a second thread reads and validates
-    // them ahead while this one loads the lines in order, reporting the same first error.
-    std::vector<std::string> pngPaths;
-    uint64_t pngBytes = 0;
+    uint64_t totalBytes = 0;
     for (const SourceLine& source : sources) {
-        if (source.kind == SourceKind::kPng) {
-            pngPaths.push_back(source.fields[0]);
-            pngBytes += source.size;
-        }
+        totalBytes += source.size;
     }
-    PngPrefetch prefetch(std::move(pngPaths), pngBytes, pngAccess, sources.size() > 1);
+    // Reading and decoding the files is most of the work of loading: a second thread does it
+    // ahead while this one adds the entries in order, meeting the same first error.
+    ReadAhead<PreparedSource> ahead(
+        sources.size(), [&](size_t i) { return prepareSource(sources[i], pngAccess); },
+        totalBytes >= kWorthAWorker);
 
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;
-    size_t pngJob = 0;
-    for (const SourceLine& source : sources) {
-        switch (source.kind) {
-            case SourceKind::kBitmap:
-                loadBitmapFile(readFile(pathFromUtf8(source.fields[0])), source.fields, list);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const std::vector<std::string>& fields = sources[i].fields;
+        switch (sources[i].kind) {
+            case SourceKind::kBitmap: {
+                TDataStruct record;
+                try {
+                    record = std::get<TDataStruct>(ahead.take(i));
+                } catch (const Error&) {
+                    rethrowNamingSource(fields[0]);
+                }
+                addBitmapRecord(std::move(record), fields, list);
                 break;
+            }
             case SourceKind::kIcon:
-                readIconFile(source.fields, list, imageCounter);
+                readIconImages(std::get<std::vector<uint8_t>>(ahead.take(i)), fields, list,
+                               imageCounter);
                 break;
-            case SourceKind::kPng:
-                loadPngFile(source.fields[0], list, imageCounter, prefetch, pngJob++);
+            case SourceKind::kPng: {
+                LoadedPng loaded;
+                try {
+                    loaded = std::get<LoadedPng>(ahead.take(i));
+                } catch (const Error&) {
+                    rethrowNamingSource(fields[0]);
+                }
+                addPngRecord(std::move(loaded), fields[0], list, imageCounter);
                 break;
+            }
             case SourceKind::kNone:
                 break;
         }
@@ -246,9 +292,16 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
 void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,
                 int& imageCounter) {
     switch (kindOf(fields.at(0))) {
-        case SourceKind::kBitmap:
-            loadBitmapFile(bytes, fields, list);
+        case SourceKind::kBitmap: {
+            TDataStruct record;
+            try {
+                record = bitmapRecord(bytes);
+            } catch (const Error&) {
+                rethrowNamingSource(fields[0]);
+            }
+            addBitmapRecord(std::move(record), fields, list);
             break;
+        }
         case SourceKind::kPng:
             loadPngBytes(std::move(bytes), fields[0], list, imageCounter);
             break;

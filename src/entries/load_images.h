@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "entries/entry_list.h"
-#include "entries/png_prefetch.h"
 
 namespace kestrova {
+
+/// How the bytes of PNG files are held: read into memory, or mapped where that pays (see
+/// readFileMapped: for a run that ends soon after, as a batch compile).
+enum class PngFileAccess { kRead, kMap };
 
 /// Reads each list line in order and appends the entries it yields to `list`. Lines without
 /// fields, naming no existing file, or with an extension other than .bmp, .png, .ico or .cur

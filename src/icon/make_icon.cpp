@@ -59,7 +59,7 @@ DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
 
 // Composed bitmap images are gathered up to this size and then written, so that a large icon
 // goes out in few writes while the buffer stays small and is used again.
-constexpr size_t kWriteBatch = size_t{256} << 10;
+constexpr size_t kWriteBatch = size_t{32} << 10;
 
 // Writes the icon to `sink`: header and directory, then each entry's data in the same order,
 // bitmaps composed one at a time, PNG entries as their own bytes (mapped PNG files are copied
@@ -70,6 +70,7 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
         throw ImageFormatError(kTooManyImages);
     }
     std::vector<uint8_t> pending;
+    pending.reserve(2 * kWriteBatch);
     ByteWriter writer(pending);
     writer.u16le(0);  // reserved
     writer.u16le(kIconType);

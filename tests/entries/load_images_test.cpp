@@ -310,10 +310,10 @@ std::vector<uint8_t> largePng() {
     return test::rgbaPng(kSide, kSide, rgba);
 }
 
-// PNG files are read and validated ahead on a second thread once they add up to enough data, and
-// mapped rather than read where asked; what the call reports and keeps must not depend on which
-// thread got to a file first, nor on how the bytes are held.
-TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
+// Source files are read, decoded and validated ahead on a second thread once they add up to
+// enough data, and PNG files mapped rather than read where asked; what the call reports and keeps
+// must not depend on which thread got to a file first, nor on how the bytes are held.
+TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
     const std::vector<uint8_t> largeBytes = largePng();
     const fs::path large = m_folder.write("large.png", largeBytes);
     const fs::path png = m_folder.write("good.png", kPng);
@@ -325,6 +325,7 @@ TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere)
     damaged[50] ^= 1;  // inside the image data: a CRC error
     const fs::path damagedPng = m_folder.write("damaged.png", damaged);
     const fs::path missing = m_folder.path() / "missing.png";
+    const fs::path cutIcon = m_folder.write("cut.ico", std::vector<uint8_t>{0, 0, 1});
 
     const struct {
         const char* name;
@@ -338,6 +339,8 @@ TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere)
         {"broken PNG first of PNGs only", {damagedPng, png, png, cutPng, png}, damagedPng, 0},
         {"no error", {png, missing, bmp, large, png, bmp, png}, {}, 7},
         {"broken PNG after a large one", {large, bmp, damagedPng, png}, damagedPng, 2},
+        {"broken icon file before a broken PNG", {bmp, png, cutIcon, damagedPng}, cutIcon, 2},
+        {"broken PNG before a broken bitmap", {png, cutPng, bmp, emptyBmp}, cutPng, 1},
     };
     for (const auto access : {PngFileAccess::kRead, PngFileAccess::kMap}) {
         for (const auto& c : cases) {
@@ -347,7 +350,7 @@ TEST_F(LoadImagesTest, PngFilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere)
             for (const fs::path& source : c.sources) {
                 lines.push_back(quoted(source));
             }
-            // Named last, so that every case has enough PNG data for the second thread.
+            // Named last, so that every case has enough data for the second thread.
             lines.push_back(quoted(large));
             EntryList list;
             try {
