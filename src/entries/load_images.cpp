@@ -217,8 +217,9 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
     return sources;
 }
 
-// Loading a few small files is over before a second thread would have started.
-constexpr uint64_t kWorthAWorker = uint64_t{64} << 10;
+// Starting and ending a thread costs about as much as loading a few small files: a second
+// thread pays for a megabyte of sources.
+constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
 
 // A source file read, and decoded or validated as its kind asks: the record of a bitmap file,
 // the bytes of an icon or cursor file (whose images are numbered as they are added), a PNG file
