@@ -24,14 +24,16 @@ template <typename Result>
 class ReadAhead {
   public:
     ReadAhead(size_t count, std::function<Result(size_t)> job, bool withWorker)
-        : m_count(count), m_job(std::move(job)), m_slots(new Slot[count]) {
+        : m_count(count), m_job(std::move(job)) {
+        // Without a worker every job is simply done when it is taken, and no results are kept.
         if (!withWorker || count < 2 || std::thread::hardware_concurrency() < 2) {
             return;
         }
+        m_slots.reset(new Slot[count]);
         try {
             m_worker = std::thread([this] { work(); });
         } catch (const std::system_error&) {
-            // Without a thread every job is simply done when it is taken.
+            m_slots.reset();
         }
     }
     ~ReadAhead() {
@@ -44,6 +46,9 @@ class ReadAhead {
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     Result take(size_t index) {
+        if (!m_slots) {
+            return m_job(index);
+        }
         Slot& slot = m_slots[index];
         if (claim(slot)) {
             run(slot);

@@ -62,8 +62,9 @@ DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
 constexpr size_t kWriteBatch = size_t{32} << 10;
 
 // Writes the icon to `sink`: header and directory, then each entry's data in the same order,
-// bitmaps composed one at a time, PNG entries as their own bytes (mapped PNG files are copied
-// from file to file by the system). No image of the icon is held longer than its writing takes.
+// bitmaps composed one at a time, PNG entries as their own bytes (large or mapped ones written
+// straight from where they are; the system copies mapped files from file to file). No image of
+// the icon is held longer than its writing takes.
 void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress) {
     const size_t count = list.count();
     if (count > kMaxImages) {
@@ -101,13 +102,16 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
     WorkImages work;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
-        if (entry.DataType == kPngEntry) {
+        if (entry.DataType != kPngEntry) {
+            ComposeEntryImage(entry, work, pending, progress);
+        } else if (entry.PngData.mapping() == nullptr && entry.PngData.size() < kWriteBatch) {
+            // Small images join the buffer instead of costing a write each.
+            pending.insert(pending.end(), entry.PngData.begin(), entry.PngData.end());
+        } else {
             sink.write(pending);
             pending.clear();
             sink.writeShared(entry.PngData);
-            continue;
         }
-        ComposeEntryImage(entry, work, pending, progress);
         if (pending.size() >= kWriteBatch) {
             sink.write(pending);
             pending.clear();

@@ -194,6 +194,34 @@ TEST_F(MakeIconTest, WritesAndOverwritesTheFile) {
     EXPECT_EQ(mixedIcon, buildIcon(mixed));
 }
 
+// The file goes out in pieces: composed images gathered in a buffer that is written whenever it
+// fills, small PNG entries copied into it, large ones written on their own. The bytes must come
+// out in directory order whichever way each entry takes.
+TEST_F(MakeIconTest, LargeAndSmallImagesComeOutInDirectoryOrder) {
+    std::vector<uint8_t> largePng(100000);
+    for (size_t i = 0; i < largePng.size(); ++i) {
+        largePng[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    EntryList list;
+    AddData(list, "b1", bitmapEntry(128, 128, 24));  // larger than the buffer by itself
+    AddData(list, "p1", pngEntry({1, 2, 3}, 32));
+    AddData(list, "big", pngEntry(largePng, 32));
+    AddData(list, "b2", bitmapEntry(16, 16, 4));
+    AddData(list, "p2", pngEntry({4, 5}, 8));
+    for (int i = 0; i < 12; ++i) {  // many small images fill the buffer several times
+        AddData(list, "b", bitmapEntry(48, 48, 32, tmAlpha));
+    }
+    const fs::path path = m_dir / "pieces.ico";
+    MakeIcon(list, path);
+    const std::vector<uint8_t> icon = readBack(path);
+    EXPECT_EQ(icon, buildIcon(list));
+    const std::vector<uint8_t> big = directoryEntry(icon, 2);
+    ASSERT_EQ(u32At(big, 8), largePng.size());
+    EXPECT_TRUE(std::equal(largePng.begin(), largePng.end(), icon.begin() + u32At(big, 12)));
+    const std::vector<uint8_t> last = directoryEntry(icon, 16);
+    EXPECT_EQ(icon.size(), u32At(last, 12) + u32At(last, 8));
+}
+
 TEST_F(MakeIconTest, AnErrorWritesNoFile) {
     TDataStruct unwritable = bitmapEntry(4, 4, 32);
     unwritable.Bitmap = Bitmap(4, 4, 32, ColourMasks{0xFF0000, 0xFF00, 0xFF});
