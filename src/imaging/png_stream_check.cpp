@@ -2,13 +2,16 @@
 
 #include <zlib.h>
 #if KESTROVA_HAVE_ISAL
+#include <dlfcn.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #endif
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,32 +115,8 @@ Chunk readChunk(ByteReader& reader) {
     return chunk;
 }
 
-// The CRC-32 of PNG chunks (the one of zlib and gzip); ISA-L's, where the build has it, runs
-// several times faster than zlib's on large image data.
-uint32_t chunkCrc(std::span<const uint8_t> bytes) {
-#if KESTROVA_HAVE_ISAL
-    return crc32_gzip_refl(0, bytes.data(), bytes.size());
-#else
-    return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
-#endif
-}
-
-void checkChunk(const Chunk& chunk) {
-    for (uint8_t c : chunk.type()) {
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
-            fail("invalid chunk type");
-        }
-    }
-    if (chunkCrc(chunk.typeAndData) != chunk.crc) {
-        fail("invalid chunk checksum");
-    }
-}
-
-// The next chunk, checked.
-Chunk nextChunk(ByteReader& reader) {
-    Chunk chunk = readChunk(reader);
-    checkChunk(chunk);
-    return chunk;
+bool isLetter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // Follows the inflated bytes through the rows: every row must begin with a known filter type,
@@ -184,15 +163,53 @@ class RowWalker {
     uint64_t m_leftInRow = 0;
 };
 
+#if KESTROVA_HAVE_ISAL
+// ISA-L, opened when first asked for: a batch run that checks little image data does not pay
+// for loading it. Builds without it, and systems where it is not installed, use zlib alone.
+struct Isal {
+    decltype(&::isal_inflate_init) initState = nullptr;
+    decltype(&::isal_inflate) inflateStream = nullptr;
+    decltype(&::crc32_gzip_refl) crc = nullptr;
+};
+
+const Isal* isal() {
+    static const std::optional<Isal> library = []() -> std::optional<Isal> {
+        void* handle = dlopen(KESTROVA_ISAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            return std::nullopt;
+        }
+        Isal functions;
+        functions.initState =
+            reinterpret_cast<decltype(functions.initState)>(dlsym(handle, "isal_inflate_init"));
+        functions.inflateStream =
+            reinterpret_cast<decltype(functions.inflateStream)>(dlsym(handle, "isal_inflate"));
+        functions.crc = reinterpret_cast<decltype(functions.crc)>(dlsym(handle, "crc32_gzip_refl"));
+        if (!functions.initState || !functions.inflateStream || !functions.crc) {
+            return std::nullopt;
+        }
+        return functions;
+    }();
+    return library ? &*library : nullptr;
+}
+
+// Opening ISA-L costs about as much as zlib's slower inflating of half a megabyte: images are
+// checked with zlib until the process has checked that much.
+constexpr uint64_t kIsalWorthIt = uint64_t{512} << 10;
+std::atomic<uint64_t> g_checkedBytes{0};
+
+bool isalPays(uint64_t expectedSize) {
+    return g_checkedBytes.fetch_add(expectedSize, std::memory_order_relaxed) + expectedSize >=
+           kIsalWorthIt;
+}
+#endif
+
 // Inflates one zlib stream after another, slice by slice; the inflater checks each stream's
-// adler32 at its end. ISA-L's inflater, where the build has it, is about twice as fast as zlib's
-// on the large images this check is costly for; both check the same things.
+// adler32 at its end. Two inflaters check the same things: zlib's, and ISA-L's, which is about
+// twice as fast on the large images this check is costly for. Each also gives the chunk CRC
+// (the CRC-32 of zlib and gzip), ISA-L's several times faster than zlib's on large image data.
 class Inflater {
   public:
-    Inflater();
-    ~Inflater();
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
+    virtual ~Inflater() = default;
 
     /// Starts a new stream. `expectedSize`, the inflated size of a valid stream, bounds the
     /// slice: one byte more than a valid stream yields shows excess data in the first slice.
@@ -213,7 +230,7 @@ class Inflater {
         }
         setInput(input);
         for (;;) {
-            const Step step = inflateSlice();
+            const Step step = inflateSlice(m_slice);
             rows.take(m_slice.data(), step.produced);
             if (step.ended) {
                 m_ended = true;
@@ -228,7 +245,17 @@ class Inflater {
         }
     }
 
-  private:
+    /// Checks a chunk's type and CRC.
+    void checkChunk(const Chunk& chunk) const {
+        if (!std::all_of(chunk.type().begin(), chunk.type().end(), isLetter)) {
+            fail("invalid chunk type");
+        }
+        if (crc(chunk.typeAndData) != chunk.crc) {
+            fail("invalid chunk checksum");
+        }
+    }
+
+  protected:
     struct Step {
         size_t produced = 0;
         bool ended = false;      // the stream ended and its checksum matched
@@ -236,90 +263,120 @@ class Inflater {
         bool needsInput = false;
     };
 
-    void reset();
-    void setInput(std::span<const uint8_t> input);
-    Step inflateSlice();
+  private:
+    virtual void reset() = 0;
+    virtual void setInput(std::span<const uint8_t> input) = 0;
+    virtual Step inflateSlice(std::span<uint8_t> slice) = 0;
+    virtual uint32_t crc(std::span<const uint8_t> bytes) const = 0;
 
     // Left uninitialised: small images touch only the start of it.
     std::unique_ptr<uint8_t[]> m_sliceBuffer{new uint8_t[kSliceSize]};
     std::span<uint8_t> m_slice;
     bool m_ended = false;
-#if KESTROVA_HAVE_ISAL
-    std::unique_ptr<inflate_state> m_state{new inflate_state};  // set up by isal_inflate_init
-#else
+};
+
+class ZlibInflater final : public Inflater {
+  public:
+    ZlibInflater() {
+        if (inflateInit(&m_stream) != Z_OK) {
+            fail("zlib init error");
+        }
+    }
+    ~ZlibInflater() override { inflateEnd(&m_stream); }
+    ZlibInflater(const ZlibInflater&) = delete;
+    ZlibInflater& operator=(const ZlibInflater&) = delete;
+
+  private:
+    void reset() override { inflateReset(&m_stream); }
+
+    void setInput(std::span<const uint8_t> input) override {
+        m_stream.next_in = const_cast<Bytef*>(input.data());
+        m_stream.avail_in = static_cast<uInt>(input.size());
+    }
+
+    Step inflateSlice(std::span<uint8_t> slice) override {
+        m_stream.next_out = slice.data();
+        m_stream.avail_out = static_cast<uInt>(slice.size());
+        const int result = inflate(&m_stream, Z_NO_FLUSH);
+        Step step;
+        step.produced = slice.size() - m_stream.avail_out;
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+            fail("IDAT stream error");
+        }
+        step.ended = result == Z_STREAM_END;
+        step.inputLeft = m_stream.avail_in != 0;
+        // Z_BUF_ERROR: no progress was possible without more input.
+        step.needsInput =
+            result == Z_BUF_ERROR || (m_stream.avail_in == 0 && m_stream.avail_out != 0);
+        return step;
+    }
+
+    uint32_t crc(std::span<const uint8_t> bytes) const override {
+        return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    }
+
     z_stream m_stream{};
-#endif
 };
 
 #if KESTROVA_HAVE_ISAL
+class IsalInflater final : public Inflater {
+  public:
+    explicit IsalInflater(const Isal& isal) : m_isal(isal) {}
 
-Inflater::Inflater() = default;
-
-Inflater::~Inflater() = default;
-
-void Inflater::reset() {
-    isal_inflate_init(m_state.get());
-    m_state->crc_flag = ISAL_ZLIB;  // parse the zlib header and check the adler32
-}
-
-void Inflater::setInput(std::span<const uint8_t> input) {
-    m_state->next_in = const_cast<uint8_t*>(input.data());
-    m_state->avail_in = static_cast<uint32_t>(input.size());
-}
-
-Inflater::Step Inflater::inflateSlice() {
-    m_state->next_out = m_slice.data();
-    m_state->avail_out = static_cast<uint32_t>(m_slice.size());
-    const int result = isal_inflate(m_state.get());
-    Step step;
-    step.produced = m_slice.size() - m_state->avail_out;
-    if (result != ISAL_DECOMP_OK) {
-        fail("IDAT stream error");
+  private:
+    void reset() override {
+        m_isal.initState(m_state.get());
+        m_state->crc_flag = ISAL_ZLIB;  // parse the zlib header and check the adler32
     }
-    step.ended = m_state->block_state == ISAL_BLOCK_FINISH;
-    step.inputLeft = m_state->avail_in != 0;
-    step.needsInput = m_state->avail_in == 0 && m_state->avail_out != 0;
-    return step;
-}
 
-#else
-
-Inflater::Inflater() {
-    if (inflateInit(&m_stream) != Z_OK) {
-        fail("zlib init error");
+    void setInput(std::span<const uint8_t> input) override {
+        m_state->next_in = const_cast<uint8_t*>(input.data());
+        m_state->avail_in = static_cast<uint32_t>(input.size());
     }
-}
 
-Inflater::~Inflater() {
-    inflateEnd(&m_stream);
-}
-
-void Inflater::reset() {
-    inflateReset(&m_stream);
-}
-
-void Inflater::setInput(std::span<const uint8_t> input) {
-    m_stream.next_in = const_cast<Bytef*>(input.data());
-    m_stream.avail_in = static_cast<uInt>(input.size());
-}
-
-Inflater::Step Inflater::inflateSlice() {
-    m_stream.next_out = m_slice.data();
-    m_stream.avail_out = static_cast<uInt>(m_slice.size());
-    const int result = inflate(&m_stream, Z_NO_FLUSH);
-    Step step;
-    step.produced = m_slice.size() - m_stream.avail_out;
-    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-        fail("IDAT stream error");
+    Step inflateSlice(std::span<uint8_t> slice) override {
+        m_state->next_out = slice.data();
+        m_state->avail_out = static_cast<uint32_t>(slice.size());
+        const int result = m_isal.inflateStream(m_state.get());
+        Step step;
+        step.produced = slice.size() - m_state->avail_out;
+        if (result != ISAL_DECOMP_OK) {
+            fail("IDAT stream error");
+        }
+        step.ended = m_state->block_state == ISAL_BLOCK_FINISH;
+        step.inputLeft = m_state->avail_in != 0;
+        step.needsInput = m_state->avail_in == 0 && m_state->avail_out != 0;
+        return step;
     }
-    step.ended = result == Z_STREAM_END;
-    step.inputLeft = m_stream.avail_in != 0;
-    // Z_BUF_ERROR: no progress was possible without more input.
-    step.needsInput = result == Z_BUF_ERROR || (m_stream.avail_in == 0 && m_stream.avail_out != 0);
-    return step;
-}
 
+    uint32_t crc(std::span<const uint8_t> bytes) const override {
+        return m_isal.crc(0, bytes.data(), bytes.size());
+    }
+
+    const Isal& m_isal;
+    std::unique_ptr<inflate_state> m_state{new inflate_state};  // set up by isal_inflate_init
+};
 #endif
+
+// The inflater for an image of `expectedSize` inflated bytes. One inflater of each kind per
+// thread serves every image it checks: setting one up anew for each of many small images costs
+// more than checking them.
+Inflater& inflaterFor(InflateEngine engine, uint64_t expectedSize) {
+#if KESTROVA_HAVE_ISAL
+    if (engine == InflateEngine::kIsal ||
+        (engine == InflateEngine::kAuto && isalPays(expectedSize))) {
+        if (const Isal* library = isal()) {
+            thread_local IsalInflater inflater(*library);
+            return inflater;
+        }
+    }
+#else
+    static_cast<void>(engine);
+    static_cast<void>(expectedSize);
+#endif
+    thread_local ZlibInflater inflater;
+    return inflater;
+}
 
 }  // namespace
 
@@ -335,7 +392,16 @@ uint64_t pngImageDataSize(const PngLayout& layout) {
     return size;
 }
 
-void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout) {
+bool isalInflaterAvailable() {
+#if KESTROVA_HAVE_ISAL
+    return isal() != nullptr;
+#else
+    return false;
+#endif
+}
+
+void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout,
+                       InflateEngine engine) {
     ByteReader reader(png);
     reader.skip(kSignatureSize, "PNG signature");
     Chunk chunk = readChunk(reader);
@@ -346,19 +412,24 @@ void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout) {
     }
 
     RowWalker rows(rowRuns(layout));
-    // One inflater per thread serves every image it checks: setting one up anew for each of many
-    // small images costs more than checking them.
-    thread_local Inflater inflater;
-    inflater.start(pngImageDataSize(layout));
-    checkChunk(chunk);
-    for (; chunk.is("IDAT"); chunk = nextChunk(reader)) {
+    const uint64_t expectedSize = pngImageDataSize(layout);
+    Inflater& inflater = inflaterFor(engine, expectedSize);
+    inflater.start(expectedSize);
+    // The next chunk, checked.
+    const auto next = [&] {
+        Chunk read = readChunk(reader);
+        inflater.checkChunk(read);
+        return read;
+    };
+    inflater.checkChunk(chunk);
+    for (; chunk.is("IDAT"); chunk = next()) {
         inflater.feed(chunk.data(), rows);
     }
     if (!inflater.ended() || !rows.complete()) {
         fail("IDAT stream too short");
     }
 
-    for (; !chunk.is("IEND"); chunk = nextChunk(reader)) {
+    for (; !chunk.is("IEND"); chunk = next()) {
         if (chunk.is("IHDR") || chunk.is("PLTE") || chunk.is("IDAT")) {
             fail("invalid chunk position");
         }

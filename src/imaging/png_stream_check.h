@@ -25,6 +25,14 @@ struct PngLayout {
 /// packed samples.
 uint64_t pngImageDataSize(const PngLayout& layout);
 
+/// Which inflater checks the image data. kAuto takes zlib's until the process has checked enough
+/// image data for ISA-L's, about twice as fast, to repay loading the library; kIsal asks for
+/// ISA-L's wherever it can be loaded. Both check the same things; the choice is for speed.
+enum class InflateEngine { kAuto, kZlib, kIsal };
+
+/// Whether ISA-L's inflater can be had: the build has it and the system can load the library.
+bool isalInflaterAvailable();
+
 /// Checks a PNG stream from its first image data chunk (IDAT) to its end marker (IEND): the
 /// IDAT chunks follow each other; every chunk's CRC matches and its type is made of letters; the
 /// IDAT data is exactly one zlib stream whose adler32 matches; it inflates to exactly
@@ -32,6 +40,7 @@ uint64_t pngImageDataSize(const PngLayout& layout);
 /// come only ancillary chunks, then IEND with no data. The chunks before the first IDAT are
 /// passed over by their lengths; `layout` must come from an already checked header.
 /// Holds a few hundred KiB whatever the image size. Throws ImageFormatError.
-void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout);
+void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout,
+                       InflateEngine engine = InflateEngine::kAuto);
 
 }  // namespace kestrova

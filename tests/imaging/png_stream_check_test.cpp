@@ -1,12 +1,13 @@
 // The image data check behind PngImage::validate: the faults that only inflating the whole
 // stream and following its rows can find, and the row arithmetic of every interlace pass.
-// Built twice where ISA-L is present: once with it, once with zlib's inflater.
+// Every stream goes through each inflater the system has: zlib's, and ISA-L's where it loads.
 
 #include "imaging/png_stream_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "imaging/error.h"
 #include "imaging/png_image.h"
@@ -27,12 +28,50 @@ Bytes concat(Bytes a, const Bytes& b) {
     return a;
 }
 
+std::vector<InflateEngine> engines() {
+    std::vector<InflateEngine> all{InflateEngine::kZlib};
+    if (isalInflaterAvailable()) {
+        all.push_back(InflateEngine::kIsal);
+    }
+    return all;
+}
+
+uint32_t bigEndian32At(const Bytes& bytes, size_t at) {
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+           (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+}
+
+// The layout of a stream whose first chunk is its header.
+PngLayout layoutOf(const Bytes& png) {
+    return {bigEndian32At(png, 16), bigEndian32At(png, 20), png[24], png[25], png[28] != 0};
+}
+
+// Validation refuses the stream, and so does the check with each inflater.
 void expectRefused(const Bytes& png, const std::string& reason) {
+    const std::string message = "PNG 画像が正しくありません。" + reason;
     try {
         PngImage::validate(png);
         ADD_FAILURE() << "accepted";
     } catch (const ImageFormatError& e) {
-        EXPECT_EQ(std::string(e.what()), "PNG 画像が正しくありません。" + reason);
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+    for (const InflateEngine engine : engines()) {
+        SCOPED_TRACE(engine == InflateEngine::kIsal ? "ISA-L" : "zlib");
+        try {
+            checkPngImageData(png, layoutOf(png), engine);
+            ADD_FAILURE() << "accepted";
+        } catch (const ImageFormatError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
+// Validation accepts the stream, and so does the check with each inflater.
+void expectAccepted(const Bytes& png) {
+    EXPECT_EQ(PngImage::validate(png).width(), layoutOf(png).width);
+    for (const InflateEngine engine : engines()) {
+        SCOPED_TRACE(engine == InflateEngine::kIsal ? "ISA-L" : "zlib");
+        EXPECT_NO_THROW(checkPngImageData(png, layoutOf(png), engine));
     }
 }
 
@@ -41,8 +80,7 @@ TEST(PngStreamCheck, InterlacedImagesOfEverySmallSizeValidate) {
     for (uint32_t width = 1; width <= 9; ++width) {
         for (uint32_t height = 1; height <= 9; ++height) {
             SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-            const Bytes png = test::rgbaPng(width, height, test::patternRgba(width, height), true);
-            EXPECT_EQ(PngImage::validate(png).width(), width);
+            expectAccepted(test::rgbaPng(width, height, test::patternRgba(width, height), true));
         }
     }
 }
@@ -116,9 +154,7 @@ TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
     }
 
     // Empty IDAT chunks anywhere in the run, and ancillary chunks after it, are fine.
-    EXPECT_EQ(PngImage::validate(png({{"IDAT", {}}, {"IDAT", data}, {"IDAT", {}}, {"zzZz", {1}}}))
-                  .height(),
-              3u);
+    expectAccepted(png({{"IDAT", {}}, {"IDAT", data}, {"IDAT", {}}, {"zzZz", {1}}}));
 }
 
 TEST(PngStreamCheck, ChecksTheDataOfAnImageFarLargerThanItsBuffers) {
@@ -128,11 +164,8 @@ TEST(PngStreamCheck, ChecksTheDataOfAnImageFarLargerThanItsBuffers) {
         rows[row * (1 + 4000 * 4)] = row % 2 ? 1 : 4;
     }
     Bytes data = test::zlibCompress(rows);
-    EXPECT_EQ(PngImage::validate(
-                  test::pngFile(
-                      {{"IHDR", test::ihdrData(4000, 300, 8, 6)}, {"IDAT", data}, {"IEND", {}}}))
-                  .width(),
-              4000u);
+    expectAccepted(
+        test::pngFile({{"IHDR", test::ihdrData(4000, 300, 8, 6)}, {"IDAT", data}, {"IEND", {}}}));
     rows[299 * (1 + 4000 * 4)] = 7;
     expectRefused(test::pngFile({{"IHDR", test::ihdrData(4000, 300, 8, 6)},
                                  {"IDAT", test::zlibCompress(rows)},
