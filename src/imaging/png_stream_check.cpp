@@ -192,9 +192,9 @@ const Isal* isal() {
     return library ? &*library : nullptr;
 }
 
-// Opening ISA-L costs about as much as zlib's slower inflating of half a megabyte: images are
-// checked with zlib until the process has checked that much.
-constexpr uint64_t kIsalWorthIt = uint64_t{512} << 10;
+// Loading ISA-L costs about as much as zlib's slower inflating of a third of a megabyte: images
+// are checked with zlib until the process has checked about that much.
+constexpr uint64_t kIsalWorthIt = uint64_t{384} << 10;
 std::atomic<uint64_t> g_checkedBytes{0};
 
 bool isalPays(uint64_t expectedSize) {
