@@ -241,6 +241,16 @@ PreparedSource prepareSource(const SourceLine& source, PngFileAccess pngAccess) 
     return std::monostate();
 }
 
+// Source `index`'s prepared result, of type T; its errors name `source`.
+template <typename T>
+T takeNamingSource(ReadAhead<PreparedSource>& ahead, size_t index, const std::string& source) {
+    try {
+        return std::get<T>(ahead.take(index));
+    } catch (const Error&) {
+        rethrowNamingSource(source);
+    }
+}
+
 }  // namespace
 
 void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
@@ -260,30 +270,17 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
     for (size_t i = 0; i < sources.size(); ++i) {
         const std::vector<std::string>& fields = sources[i].fields;
         switch (sources[i].kind) {
-            case SourceKind::kBitmap: {
-                TDataStruct record;
-                try {
-                    record = std::get<TDataStruct>(ahead.take(i));
-                } catch (const Error&) {
-                    rethrowNamingSource(fields[0]);
-                }
-                addBitmapRecord(std::move(record), fields, list);
+            case SourceKind::kBitmap:
+                addBitmapRecord(takeNamingSource<TDataStruct>(ahead, i, fields[0]), fields, list);
                 break;
-            }
             case SourceKind::kIcon:
                 readIconImages(std::get<std::vector<uint8_t>>(ahead.take(i)), fields, list,
                                imageCounter);
                 break;
-            case SourceKind::kPng: {
-                LoadedPng loaded;
-                try {
-                    loaded = std::get<LoadedPng>(ahead.take(i));
-                } catch (const Error&) {
-                    rethrowNamingSource(fields[0]);
-                }
-                addPngRecord(std::move(loaded), fields[0], list, imageCounter);
+            case SourceKind::kPng:
+                addPngRecord(takeNamingSource<LoadedPng>(ahead, i, fields[0]), fields[0], list,
+                             imageCounter);
                 break;
-            }
             case SourceKind::kNone:
                 break;
         }
