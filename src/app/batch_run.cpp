@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/heap_reserve.h"
 #include "app/list_file.h"
 #include "entries/entry_list.h"
 #include "entries/load_images.h"
@@ -28,9 +29,10 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
         return;
     }
 
-    // The entries live only until the icon is written, so PNG files may stay mapped.
+    // The entries live only until the icon is written, so PNG files may stay mapped, and the
+    // process may keep the memory it takes until it ends.
     EntryList entries;
-    LoadImages(readListFile(listPath), entries, PngFileAccess::kMap);
+    LoadImages(readListFile(listPath), entries, PngFileAccess::kMap, reserveHeapForShortRun);
 
     // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;

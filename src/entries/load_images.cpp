@@ -253,11 +253,19 @@ T takeNamingSource(ReadAhead<PreparedSource>& ahead, size_t index, const std::st
 
 }  // namespace
 
-void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
+void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess,
+                const std::function<void(uint64_t bytes)>& memoryForecast) {
     const std::vector<SourceLine> sources = sourceLines(lines);
     uint64_t totalBytes = 0;
+    uint64_t heldBytes = 0;
     for (const SourceLine& source : sources) {
         totalBytes += source.size;
+        const bool mapped = source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kMap &&
+                            source.size >= kSmallestMappedFile;
+        heldBytes += mapped ? 0 : source.size;
+    }
+    if (memoryForecast) {
+        memoryForecast(heldBytes);
     }
     // Reading and decoding the files is most of the work of loading: a second thread does it
     // ahead while this one adds the entries in order, meeting the same first error.

@@ -2,6 +2,7 @@
 // LoadImages: turns list lines into entries.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,12 @@ enum class PngFileAccess { kRead, kMap };
 /// Reads each list line in order and appends the entries it yields to `list`. Lines without
 /// fields, naming no existing file, or with an extension other than .bmp, .png, .ico or .cur
 /// are passed over silently. The first error ends the call; entries appended before it stay.
-/// `pngAccess` says how PNG entries hold their files' bytes.
+/// `pngAccess` says how PNG entries hold their files' bytes. `memoryForecast`, when given, is
+/// called once before any source is read, with the bytes of the sources whose content the call
+/// will hold in memory (all but mapped PNG files): about what the entries will take.
 void LoadImages(const std::vector<std::string>& lines, EntryList& list,
-                PngFileAccess pngAccess = PngFileAccess::kRead);
+                PngFileAccess pngAccess = PngFileAccess::kRead,
+                const std::function<void(uint64_t bytes)>& memoryForecast = {});
 
 /// One step of LoadImages on a source whose bytes are read already: `fields` is its list line
 /// split into fields, and the extension of fields[0] (.bmp, .png, .ico or .cur, in any case)

@@ -49,9 +49,6 @@ void adviseLargePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] size_t si
 #endif
 }
 
-// Below this size a file is read: mapping and unmapping it would cost more than the copy.
-constexpr uint64_t kSmallestMappedFile = uint64_t{64} << 10;
-
 constexpr const char* kCannotOpen = "を開けません";
 constexpr const char* kCannotRead = "を読み込めません";
 constexpr const char* kCannotCreate = "を作成できません";

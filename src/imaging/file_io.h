@@ -23,6 +23,10 @@ std::string utf8FromPath(const std::filesystem::path& path);
 /// opened or is a folder, and "ファイル "%s" を読み込めません。%s" when reading it fails.
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
+/// Files of this size and more are mapped by readFileMapped where the system offers it; smaller
+/// ones are read, as mapping and unmapping them would cost more than the copy.
+inline constexpr uint64_t kSmallestMappedFile = uint64_t{64} << 10;
+
 /// The whole content of a file, as readFile gives it and with its errors, but mapped into memory
 /// where the system offers that and the file is large enough for it to pay (reading copies every
 /// byte; a mapping shares the system's cached pages). `check` (a validation, say) runs on the

@@ -377,6 +377,27 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
     }
 }
 
+// The forecast counts the files whose bytes the entries hold: all but the PNG files that are
+// mapped, and lines that name no file count nothing.
+TEST_F(LoadImagesTest, MemoryForecastCountsTheFilesHeldInMemory) {
+    const fs::path bmp = writeBmp("small.bmp", patterned(4, 4, 24));
+    const fs::path png = m_folder.write("small.png", kPng);
+    const std::vector<uint8_t> largeBytes = largePng();
+    const fs::path large = m_folder.write("large.png", largeBytes);
+    const std::vector<std::string> lines{quoted(bmp), quoted(png), quoted(large),
+                                         quoted(m_folder.path() / "missing.bmp")};
+    const uint64_t small = fs::file_size(bmp) + fs::file_size(png);
+    for (const auto access : {PngFileAccess::kRead, PngFileAccess::kMap}) {
+        SCOPED_TRACE(access == PngFileAccess::kMap ? "mapped" : "read");
+        std::vector<uint64_t> forecasts;
+        EntryList list;
+        LoadImages(lines, list, access, [&](uint64_t bytes) { forecasts.push_back(bytes); });
+        const uint64_t expected = access == PngFileAccess::kMap ? small : small + largeBytes.size();
+        EXPECT_EQ(forecasts, std::vector<uint64_t>{expected});
+        EXPECT_EQ(list.count(), 3u);
+    }
+}
+
 TEST_F(LoadImagesTest, PngFilesAreNumberedAfterTheImagesOfAnIconFile) {
     EntryList icon;
     for (const int32_t size : {16, 32, 48}) {
