@@ -16,6 +16,7 @@
 #include "imaging/error.h"
 #include "imaging/file_io.h"
 #include "imaging/png_image.h"
+#include "imaging/png_stream_check.h"
 #include "imaging/shared_bytes.h"
 
 namespace kestrova {
@@ -258,8 +259,10 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
     const std::vector<SourceLine> sources = sourceLines(lines);
     uint64_t totalBytes = 0;
     uint64_t heldBytes = 0;
+    uint64_t pngBytes = 0;
     for (const SourceLine& source : sources) {
         totalBytes += source.size;
+        pngBytes += source.kind == SourceKind::kPng ? source.size : 0;
         const bool mapped = source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kMap &&
                             source.size >= kSmallestMappedFile;
         heldBytes += mapped ? 0 : source.size;
@@ -267,6 +270,7 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
     if (memoryForecast) {
         memoryForecast(heldBytes);
     }
+    expectPngFiles(pngBytes);
     // Reading and decoding the files is most of the work of loading: a second thread does it
     // ahead while this one adds the entries in order, meeting the same first error.
     ReadAhead<PreparedSource> ahead(

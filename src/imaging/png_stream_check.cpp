@@ -392,6 +392,12 @@ uint64_t pngImageDataSize(const PngLayout& layout) {
     return size;
 }
 
+void expectPngFiles([[maybe_unused]] uint64_t fileBytes) {
+#if KESTROVA_HAVE_ISAL
+    g_checkedBytes.fetch_add(fileBytes, std::memory_order_relaxed);
+#endif
+}
+
 bool isalInflaterAvailable() {
 #if KESTROVA_HAVE_ISAL
     return isal() != nullptr;

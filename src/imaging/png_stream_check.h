@@ -33,6 +33,11 @@ enum class InflateEngine { kAuto, kZlib, kIsal };
 /// Whether ISA-L's inflater can be had: the build has it and the system can load the library.
 bool isalInflaterAvailable();
 
+/// Tells the check that the process is about to check PNG files of `fileBytes` bytes in all, so
+/// that kAuto can take ISA-L's inflater from the first image on when they make loading it pay.
+/// File bytes count as image data: most image data inflates to more than its file's size.
+void expectPngFiles(uint64_t fileBytes);
+
 /// Checks a PNG stream from its first image data chunk (IDAT) to its end marker (IEND): the
 /// IDAT chunks follow each other; every chunk's CRC matches and its type is made of letters; the
 /// IDAT data is exactly one zlib stream whose adler32 matches; it inflates to exactly
