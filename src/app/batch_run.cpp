@@ -32,17 +32,31 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
     // The entries live only until the icon is written, so PNG files may stay mapped, and the
     // process may keep the memory it takes until it ends.
     EntryList entries;
-    LoadImages(readListFile(listPath), entries, PngFileAccess::kMap, reserveHeapForShortRun);
+    PngChecks pngChecks =
+        LoadImagesCheckingPngLater(readListFile(listPath), entries, reserveHeapForShortRun);
 
-    // An empty output name, given or chosen, means that nothing is written.
+    // An empty output name, given or chosen, means that nothing is written. A failing PNG file is
+    // reported before the dialog asks for a name, as before anything that fails after it.
     std::string outputName;
     if (args.size() >= 2) {
         outputName = args[1];
-    } else if (auto chosen = ask()) {
-        outputName = *chosen;
+    } else {
+        pngChecks.finish();
+        if (auto chosen = ask()) {
+            outputName = *chosen;
+        }
     }
-    if (!outputName.empty()) {
-        MakeIcon(entries, pathFromUtf8(outputName));
+    if (outputName.empty()) {
+        pngChecks.finish();
+    } else {
+        // The icon is written while the last PNG files are checked, and replaces the file only
+        // when every check has passed.
+        try {
+            MakeIcon(entries, pathFromUtf8(outputName), {}, [&] { pngChecks.finish(); });
+        } catch (...) {
+            pngChecks.finish();
+            throw;
+        }
     }
     ClearData(entries);
 }

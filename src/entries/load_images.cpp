@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -149,16 +150,18 @@ struct LoadedPng {
     PngImage header;
 };
 
-// Reads a PNG file whole and validates it, with the errors of readFile and PngImage::validate.
-LoadedPng loadPng(const std::string& path, PngFileAccess access) {
+// Reads a PNG file whole and validates it, with the errors of readFile and PngImage::validate;
+// without `validate`, only reads it and its header's size, leaving the check to a PngChecks.
+LoadedPng loadPng(const std::string& path, PngFileAccess access, bool validate) {
     LoadedPng loaded;
+    const auto check = [&](std::span<const uint8_t> bytes) {
+        loaded.header = validate ? PngImage::validate(bytes) : PngImage::header(bytes);
+    };
     if (access == PngFileAccess::kMap) {
-        loaded.bytes = readFileMapped(pathFromUtf8(path), [&](std::span<const uint8_t> bytes) {
-            loaded.header = PngImage::validate(bytes);
-        });
+        loaded.bytes = readFileMapped(pathFromUtf8(path), check);
     } else {
         loaded.bytes = readFile(pathFromUtf8(path));
-        loaded.header = PngImage::validate(loaded.bytes);
+        check(loaded.bytes);
     }
     return loaded;
 }
@@ -227,7 +230,7 @@ constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
 // checked.
 using PreparedSource = std::variant<std::monostate, TDataStruct, std::vector<uint8_t>, LoadedPng>;
 
-PreparedSource prepareSource(const SourceLine& source, PngFileAccess pngAccess) {
+PreparedSource prepareSource(const SourceLine& source, PngFileAccess pngAccess, bool checkPng) {
     const std::string& path = source.fields[0];
     switch (source.kind) {
         case SourceKind::kBitmap:
@@ -235,7 +238,7 @@ PreparedSource prepareSource(const SourceLine& source, PngFileAccess pngAccess) 
         case SourceKind::kIcon:
             return readFile(pathFromUtf8(path));
         case SourceKind::kPng:
-            return loadPng(path, pngAccess);
+            return loadPng(path, pngAccess, checkPng);
         case SourceKind::kNone:
             break;
     }
@@ -254,8 +257,53 @@ T takeNamingSource(ReadAhead<PreparedSource>& ahead, size_t index, const std::st
 
 }  // namespace
 
-void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess,
-                const std::function<void(uint64_t bytes)>& memoryForecast) {
+// The PNG files whose checks a loading left running, and those checks.
+struct PngChecks::State {
+    std::vector<std::string> sources;  // as errors name them
+    std::vector<SharedBytes> bytes;
+    std::unique_ptr<ReadAhead<PngImage>> checks;
+    size_t passed = 0;
+
+    void add(const std::string& source, const SharedBytes& png) {
+        sources.push_back(source);
+        bytes.push_back(png);
+    }
+
+    // Starts checking every file added, on a second thread as well as on the caller's.
+    void start() {
+        if (checks) {
+            return;
+        }
+        checks = std::make_unique<ReadAhead<PngImage>>(
+            bytes.size(),
+            [this](size_t i) {
+                PngImage header = PngImage::validate(bytes[i]);
+                throwIfShortened(pathFromUtf8(sources[i]), bytes[i]);
+                return header;
+            },
+            true);
+    }
+
+    // Waits for the checks of the first `count` files and throws the first failure, as loading
+    // the file would have thrown it.
+    void finishBefore(size_t count) {
+        start();
+        for (; passed < count; ++passed) {
+            try {
+                checks->take(passed);
+            } catch (const Error&) {
+                rethrowNamingSource(sources[passed]);
+            }
+        }
+    }
+};
+
+namespace {
+
+// LoadImages, or with `deferred` LoadImagesCheckingPngLater, whose PNG files it collects.
+void loadSources(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess,
+                 const std::function<void(uint64_t bytes)>& memoryForecast,
+                 PngChecks::State* deferred) {
     const std::vector<SourceLine> sources = sourceLines(lines);
     uint64_t totalBytes = 0;
     uint64_t heldBytes = 0;
@@ -271,32 +319,77 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
         memoryForecast(heldBytes);
     }
     expectPngFiles(pngBytes);
+    // Checking PNG files later pays where there are enough of them to keep a second thread
+    // busy while the caller writes.
+    if (deferred != nullptr && pngBytes < kWorthAWorker) {
+        deferred = nullptr;
+    }
     // Reading and decoding the files is most of the work of loading: a second thread does it
     // ahead while this one adds the entries in order, meeting the same first error.
     ReadAhead<PreparedSource> ahead(
-        sources.size(), [&](size_t i) { return prepareSource(sources[i], pngAccess); },
+        sources.size(),
+        [&](size_t i) { return prepareSource(sources[i], pngAccess, deferred == nullptr); },
         totalBytes >= kWorthAWorker);
 
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        const std::vector<std::string>& fields = sources[i].fields;
-        switch (sources[i].kind) {
-            case SourceKind::kBitmap:
-                addBitmapRecord(takeNamingSource<TDataStruct>(ahead, i, fields[0]), fields, list);
-                break;
-            case SourceKind::kIcon:
-                readIconImages(std::get<std::vector<uint8_t>>(ahead.take(i)), fields, list,
-                               imageCounter);
-                break;
-            case SourceKind::kPng:
-                addPngRecord(takeNamingSource<LoadedPng>(ahead, i, fields[0]), fields[0], list,
-                             imageCounter);
-                break;
-            case SourceKind::kNone:
-                break;
+    try {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const std::vector<std::string>& fields = sources[i].fields;
+            switch (sources[i].kind) {
+                case SourceKind::kBitmap:
+                    addBitmapRecord(takeNamingSource<TDataStruct>(ahead, i, fields[0]), fields,
+                                    list);
+                    break;
+                case SourceKind::kIcon:
+                    readIconImages(std::get<std::vector<uint8_t>>(ahead.take(i)), fields, list,
+                                   imageCounter);
+                    break;
+                case SourceKind::kPng: {
+                    LoadedPng loaded = takeNamingSource<LoadedPng>(ahead, i, fields[0]);
+                    if (deferred != nullptr) {
+                        deferred->add(fields[0], loaded.bytes);
+                    }
+                    addPngRecord(std::move(loaded), fields[0], list, imageCounter);
+                    break;
+                }
+                case SourceKind::kNone:
+                    break;
+            }
         }
+    } catch (...) {
+        // A PNG file before the failing line that fails its check is the first error.
+        if (deferred != nullptr) {
+            deferred->finishBefore(deferred->sources.size());
+        }
+        throw;
     }
+    if (deferred != nullptr) {
+        deferred->start();
+    }
+}
+
+}  // namespace
+
+PngChecks::PngChecks() : m_state(std::make_unique<State>()) {}
+PngChecks::~PngChecks() = default;
+PngChecks::PngChecks(PngChecks&&) noexcept = default;
+PngChecks& PngChecks::operator=(PngChecks&&) noexcept = default;
+
+void PngChecks::finish() {
+    m_state->finishBefore(m_state->sources.size());
+}
+
+void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess,
+                const std::function<void(uint64_t bytes)>& memoryForecast) {
+    loadSources(lines, list, pngAccess, memoryForecast, nullptr);
+}
+
+PngChecks LoadImagesCheckingPngLater(const std::vector<std::string>& lines, EntryList& list,
+                                     const std::function<void(uint64_t bytes)>& memoryForecast) {
+    PngChecks checks;
+    loadSources(lines, list, PngFileAccess::kMap, memoryForecast, checks.m_state.get());
+    return checks;
 }
 
 void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,

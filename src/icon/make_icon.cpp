@@ -141,9 +141,15 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
     return sink.take();
 }
 
-void MakeIcon(EntryList& list, const std::filesystem::path& path,
-              const ProgressCallback& progress) {
-    writeFileReplacing(path, [&](FileSink& sink) { writeIcon(list, sink, progress); });
+void MakeIcon(EntryList& list, const std::filesystem::path& path, const ProgressCallback& progress,
+              const std::function<void()>& beforeCommit) {
+    writeFileReplacing(path, [&](FileSink& sink) {
+        writeIcon(list, sink, progress);
+        if (beforeCommit) {
+            sink.startWriteback();
+            beforeCommit();
+        }
+    });
 }
 
 }  // namespace kestrova

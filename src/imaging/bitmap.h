@@ -31,7 +31,7 @@ inline constexpr size_t kMaxBitmapBytes = size_t{256} << 20;
 size_t stride(int64_t width, int bits);
 
 class Bitmap {
-public:
+  public:
     /// An empty bitmap: width 0, height 0, 24 bits.
     Bitmap() = default;
     /// A bitmap whose pixels are all 0. bits is 1, 4, 8, 16, 24 or 32; width and height are 0
@@ -81,7 +81,7 @@ public:
 
     bool operator==(const Bitmap&) const = default;
 
-private:
+  private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     int m_bits = 24;

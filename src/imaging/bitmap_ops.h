@@ -25,8 +25,8 @@ Bitmap maskToOneBit(const Bitmap& mask);
 /// the top, clipped to both bitmaps. Pixels are copied as values when the layouts and palettes
 /// agree, otherwise converted by colour (valueOfColour: indexed targets take the nearest palette
 /// entry). Target and source are different bitmaps.
-void copyRect(Bitmap& target, int32_t dx, int32_t dy, const Bitmap& source, int32_t sx,
-              int32_t sy, int32_t w, int32_t h);
+void copyRect(Bitmap& target, int32_t dx, int32_t dy, const Bitmap& source, int32_t sx, int32_t sy,
+              int32_t w, int32_t h);
 
 /// Index of the palette entry nearest to `colour` (squared RGB distance, lowest index on a tie);
 /// 0 for an empty palette.

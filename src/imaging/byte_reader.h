@@ -11,7 +11,7 @@
 namespace kestrova {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const uint8_t> data, size_t offset = 0);
 
     size_t offset() const { return m_offset; }
@@ -29,7 +29,7 @@ public:
     /// The next count bytes, without copying.
     std::span<const uint8_t> bytes(size_t count, std::string_view what);
 
-private:
+  private:
     void require(size_t count, std::string_view what) const;
 
     std::span<const uint8_t> m_data;
@@ -38,7 +38,7 @@ private:
 
 /// Appends little-endian values to a growable buffer.
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::vector<uint8_t>& out) : m_out(out) {}
 
     void u8(uint8_t v) { m_out.push_back(v); }
@@ -48,7 +48,7 @@ public:
     void bytes(std::span<const uint8_t> data);
     void zeros(size_t count);
 
-private:
+  private:
     std::vector<uint8_t>& m_out;
 };
 

@@ -14,11 +14,19 @@ inline constexpr Colour kWhite = 0xFFFFFF;
 inline constexpr Colour kTeal = 0x808000;  // the default transparent colour
 
 inline constexpr Colour kSystemColourFlag = 0xFF000000;
-inline constexpr Colour systemColour(uint8_t index) { return kSystemColourFlag | index; }
+inline constexpr Colour systemColour(uint8_t index) {
+    return kSystemColourFlag | index;
+}
 
-inline constexpr uint8_t redOf(Colour c) { return static_cast<uint8_t>(c); }
-inline constexpr uint8_t greenOf(Colour c) { return static_cast<uint8_t>(c >> 8); }
-inline constexpr uint8_t blueOf(Colour c) { return static_cast<uint8_t>(c >> 16); }
+inline constexpr uint8_t redOf(Colour c) {
+    return static_cast<uint8_t>(c);
+}
+inline constexpr uint8_t greenOf(Colour c) {
+    return static_cast<uint8_t>(c >> 8);
+}
+inline constexpr uint8_t blueOf(Colour c) {
+    return static_cast<uint8_t>(c >> 16);
+}
 inline constexpr Colour rgb(uint8_t r, uint8_t g, uint8_t b) {
     return Colour{r} | (Colour{g} << 8) | (Colour{b} << 16);
 }

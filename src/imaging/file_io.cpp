@@ -66,6 +66,7 @@ class TemporaryFileSink : public FileSink {
             m_file.write(bytes.span());
         }
     }
+    void startWriteback() override { m_file.startWriteback(); }
     // No flush to storage: like the compilers and image tools whose outputs it stands beside,
     // the program leaves that to the system. On ext4, renaming over an existing file commits the
     // new data first; a sync here costs more than a whole small compile.
@@ -224,10 +225,15 @@ SharedBytes readFileMapped(const fs::path& path,
         return bytes;
     }
     check(mapping->bytes());
-    if (mapping->shortened()) {
+    SharedBytes bytes(std::move(mapping));
+    throwIfShortened(path, bytes);
+    return bytes;
+}
+
+void throwIfShortened(const fs::path& path, const SharedBytes& bytes) {
+    if (bytes.mapping() != nullptr && bytes.mapping()->shortened()) {
         throw FileError(fileMessage(path, kCannotRead, errnoCode(EIO)));
     }
-    return SharedBytes(std::move(mapping));
 }
 
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {

@@ -37,6 +37,11 @@ inline constexpr uint64_t kSmallestMappedFile = uint64_t{64} << 10;
 SharedBytes readFileMapped(const std::filesystem::path& path,
                            const std::function<void(std::span<const uint8_t>)>& check);
 
+/// Throws the FileError of readFileMapped for a shortened file when `bytes` are the mapping of
+/// `path` and another program has shortened the file since it was mapped: for checks of mapped
+/// bytes that run after readFileMapped has returned.
+void throwIfShortened(const std::filesystem::path& path, const SharedBytes& bytes);
+
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failed
 /// write leaves an existing file unchanged and no partial file behind. Throws FileError
 /// "ファイル "%s" を作成できません。%s" (full path, system reason) on any failure.

@@ -51,6 +51,9 @@ class NativeFile {
     /// costs less than writing them from memory. Returns false, having written nothing, where
     /// the system cannot copy between these files; throws EIO if the file has shrunk since.
     bool copyFrom(const FileMapping& source);
+    /// Has the system start writing the file's data to storage, without waiting for it; does
+    /// nothing where the system offers no such request. Errors are left to later calls.
+    void startWriteback();
     void close();
 
   private:

@@ -150,6 +150,12 @@ bool NativeFile::copyFrom(const FileMapping& source) {
     return true;
 }
 
+void NativeFile::startWriteback() {
+#ifdef __linux__
+    ::sync_file_range(static_cast<int>(m_handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 size_t NativeFile::read(std::span<uint8_t> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {

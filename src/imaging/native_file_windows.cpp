@@ -93,6 +93,8 @@ bool NativeFile::copyFrom(const FileMapping&) {
     return false;  // never called: nothing is mapped here
 }
 
+void NativeFile::startWriteback() {}  // the system writes on its own schedule
+
 size_t NativeFile::read(std::span<uint8_t> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {

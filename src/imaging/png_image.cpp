@@ -29,6 +29,7 @@ constexpr uint32_t kAdam7ColumnStart[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr uint32_t kAdam7ColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kHeaderType[4] = {'I', 'H', 'D', 'R'};
 constexpr uint8_t kEndType[4] = {'I', 'E', 'N', 'D'};
 // Length, type and CRC around each chunk's data.
 constexpr size_t kChunkOverhead = 12;
@@ -162,7 +163,7 @@ class RowDecoder {
 void checkRgbaSize(uint64_t width, uint64_t height) {
     if (width * height * kRgbaPixelBytes > kMaxRgbaBytes) {
         throwPngFormatError("画像が大きすぎます (" + std::to_string(width) + " x " +
-                         std::to_string(height) + ")");
+                            std::to_string(height) + ")");
     }
 }
 
@@ -175,13 +176,25 @@ PngImage PngImage::validate(std::span<const uint8_t> bytes) {
     spng_ihdr header{};
     const Context ctx = openStream(bytes, header);
     check(spng_decode_chunks(ctx.get()));
-    checkPngImageData(bytes, PngLayout{header.width, header.height, header.bit_depth,
-                                       header.color_type,
-                                       header.interlace_method != SPNG_INTERLACE_NONE});
+    checkPngImageData(bytes,
+                      PngLayout{header.width, header.height, header.bit_depth, header.color_type,
+                                header.interlace_method != SPNG_INTERLACE_NONE});
 
     PngImage image;
     image.m_width = header.width;
     image.m_height = header.height;
+    return image;
+}
+
+PngImage PngImage::header(std::span<const uint8_t> bytes) {
+    constexpr size_t kHeaderAt = sizeof kSignature;  // length, then type, then width and height
+    PngImage image;
+    if (bytes.size() >= kHeaderAt + 16 &&
+        std::equal(kSignature, kSignature + sizeof kSignature, bytes.begin()) &&
+        std::equal(kHeaderType, kHeaderType + 4, bytes.begin() + kHeaderAt + 4)) {
+        image.m_width = bigEndian32(bytes.subspan(kHeaderAt + 8, 4));
+        image.m_height = bigEndian32(bytes.subspan(kHeaderAt + 12, 4));
+    }
     return image;
 }
 

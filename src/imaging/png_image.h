@@ -23,6 +23,9 @@ class PngImage {
     /// keeping the image, and returns its header. Throws ImageFormatError with libspng's reason.
     /// Width and height over 65535 are refused.
     static PngImage validate(std::span<const uint8_t> bytes);
+    /// Width and height as the header (IHDR) of a stream still to be validated gives them, read
+    /// without checking anything else; an empty image where the stream has no such header.
+    static PngImage header(std::span<const uint8_t> bytes);
 
     bool empty() const { return m_width == 0; }
     uint32_t width() const { return m_width; }

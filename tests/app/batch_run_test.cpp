@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../imaging/png_builder.h"
 #include "../support/temp_folder.h"
 #include "imaging/error.h"
 
@@ -64,6 +65,27 @@ TEST_F(BatchRunRoads, DialogThatCannotBeShownIsAnError) {
         []() -> std::optional<std::string> { throw kestrova::Error("no display"); });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(m_err, "kestrova: Error: no display\n");
+}
+
+// With enough PNG data the batch run writes the icon while the PNG files are still being
+// checked; a file that fails its check must still fail the run, name the file, and leave the
+// target as it was.
+TEST_F(BatchRunRoads, APngFileFailingItsCheckLeavesTheTargetAsItWas) {
+    const auto large = m_folder.write("large.png", kestrova::test::noisePng(520));
+    auto damaged = kestrova::test::noisePng(64);
+    damaged[damaged.size() / 2] ^= 1;
+    const auto broken = m_folder.write("broken.png", damaged);
+    const auto list = m_dir / "pngs.lst";
+    std::ofstream(list) << '"' << large.string() << "\"\r\n\"" << broken.string() << "\"\r\n";
+    const auto out = m_dir / "out.ico";
+    std::ofstream(out) << "old";
+
+    const auto never = []() -> std::optional<std::string> { return std::nullopt; };
+    EXPECT_EQ(kestrova::runBatch({list.string(), out.string()}, m_report, never), 1);
+    EXPECT_NE(m_err.find("\"" + broken.string() + "\""), std::string::npos) << m_err;
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 5);
 }
 
 }  // namespace

@@ -298,23 +298,11 @@ TEST_F(LoadImagesTest, PngFiles) {
     EXPECT_TRUE(e.Mask.empty());
 }
 
-// Noise, so that deflating does not shrink it: about 1.1 MB of PNG.
-std::vector<uint8_t> largePng() {
-    constexpr uint32_t kSide = 520;
-    std::vector<uint8_t> rgba(size_t{kSide} * kSide * 4);
-    uint32_t state = 12345;
-    for (uint8_t& byte : rgba) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return test::rgbaPng(kSide, kSide, rgba);
-}
-
 // Source files are read, decoded and validated ahead on a second thread once they add up to
 // enough data, and PNG files mapped rather than read where asked; what the call reports and keeps
 // must not depend on which thread got to a file first, nor on how the bytes are held.
 TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
-    const std::vector<uint8_t> largeBytes = largePng();
+    const std::vector<uint8_t> largeBytes = test::noisePng(520);
     const fs::path large = m_folder.write("large.png", largeBytes);
     const fs::path png = m_folder.write("good.png", kPng);
     const fs::path bmp = writeBmp("good.bmp", patterned(4, 4, 24));
@@ -342,16 +330,21 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
         {"broken icon file before a broken PNG", {bmp, png, cutIcon, damagedPng}, cutIcon, 2},
         {"broken PNG before a broken bitmap", {png, cutPng, bmp, emptyBmp}, cutPng, 1},
     };
+    // The case's lines, the large file named last so that every case has enough data for the
+    // second thread.
+    const auto linesOf = [&](const std::vector<fs::path>& sources) {
+        std::vector<std::string> lines;
+        for (const fs::path& source : sources) {
+            lines.push_back(quoted(source));
+        }
+        lines.push_back(quoted(large));
+        return lines;
+    };
     for (const auto access : {PngFileAccess::kRead, PngFileAccess::kMap}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(access == PngFileAccess::kMap ? "mapped" : "read");
-            std::vector<std::string> lines;
-            for (const fs::path& source : c.sources) {
-                lines.push_back(quoted(source));
-            }
-            // Named last, so that every case has enough data for the second thread.
-            lines.push_back(quoted(large));
+            const std::vector<std::string> lines = linesOf(c.sources);
             EntryList list;
             try {
                 LoadImages(lines, list, access);
@@ -375,6 +368,24 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
             }
         }
     }
+
+    // Checking the PNG files later, as the batch run does, meets the same first error, whether
+    // the loading itself fails or the checks do.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE("checked later");
+        EntryList list;
+        try {
+            PngChecks checks = LoadImagesCheckingPngLater(linesOf(c.sources), list, {});
+            checks.finish();
+            EXPECT_TRUE(c.failing.empty()) << "no error";
+            EXPECT_EQ(list.count(), c.kept);
+        } catch (const ImageFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + utf8FromPath(c.failing) + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 // The forecast counts the files whose bytes the entries hold: all but the PNG files that are
@@ -382,7 +393,7 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
 TEST_F(LoadImagesTest, MemoryForecastCountsTheFilesHeldInMemory) {
     const fs::path bmp = writeBmp("small.bmp", patterned(4, 4, 24));
     const fs::path png = m_folder.write("small.png", kPng);
-    const std::vector<uint8_t> largeBytes = largePng();
+    const std::vector<uint8_t> largeBytes = test::noisePng(520);
     const fs::path large = m_folder.write("large.png", largeBytes);
     const std::vector<std::string> lines{quoted(bmp), quoted(png), quoted(large),
                                          quoted(m_folder.path() / "missing.bmp")};

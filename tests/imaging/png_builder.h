@@ -107,6 +107,17 @@ inline Bytes rgbaPng(uint32_t width, uint32_t height, const Bytes& rgba, bool in
     return pngOfScanlines(ihdrData(width, height, 8, 6, 1), scanlines);
 }
 
+// A side x side RGBA image of noise, which deflating does not shrink: 520 gives about 1.1 MB.
+inline Bytes noisePng(uint32_t side) {
+    Bytes rgba(size_t{side} * side * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : rgba) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return rgbaPng(side, side, rgba);
+}
+
 /// Distinct RGBA values for every pixel, so that a pixel taken from the wrong place shows.
 inline Bytes patternRgba(uint32_t width, uint32_t height) {
     Bytes rgba;
