@@ -63,6 +63,16 @@ std::string loadMessage(const std::string& source, std::string_view reason) {
     }
 }
 
+// What `step` returns; its errors name `source`.
+template <typename Step>
+auto namingSource(const std::string& source, Step&& step) {
+    try {
+        return step();
+    } catch (const Error&) {
+        rethrowNamingSource(source);
+    }
+}
+
 // The size of an existing regular file (or of the one a link leads to), asked of the system once.
 // Only such files count: folders are passed over like missing paths, and so are devices and
 // pipes, whose reading could block or never end.
@@ -185,11 +195,7 @@ void addPngRecord(LoadedPng loaded, const std::string& source, EntryList& list, 
 void loadPngBytes(std::vector<uint8_t> bytes, const std::string& source, EntryList& list,
                   int imageCounter) {
     LoadedPng loaded;
-    try {
-        loaded.header = PngImage::validate(bytes);
-    } catch (const Error&) {
-        rethrowNamingSource(source);
-    }
+    loaded.header = namingSource(source, [&] { return PngImage::validate(bytes); });
     loaded.bytes = std::move(bytes);
     addPngRecord(std::move(loaded), source, list, imageCounter);
 }
@@ -248,11 +254,7 @@ PreparedSource prepareSource(const SourceLine& source, PngFileAccess pngAccess, 
 // Source `index`'s prepared result, of type T; its errors name `source`.
 template <typename T>
 T takeNamingSource(ReadAhead<PreparedSource>& ahead, size_t index, const std::string& source) {
-    try {
-        return std::get<T>(ahead.take(index));
-    } catch (const Error&) {
-        rethrowNamingSource(source);
-    }
+    return namingSource(source, [&] { return std::get<T>(ahead.take(index)); });
 }
 
 }  // namespace
@@ -284,16 +286,12 @@ struct PngChecks::State {
             true);
     }
 
-    // Waits for the checks of the first `count` files and throws the first failure, as loading
-    // the file would have thrown it.
-    void finishBefore(size_t count) {
+    // Waits for the checks of every file added and throws the first failure, as loading the
+    // file would have thrown it.
+    void finish() {
         start();
-        for (; passed < count; ++passed) {
-            try {
-                checks->take(passed);
-            } catch (const Error&) {
-                rethrowNamingSource(sources[passed]);
-            }
+        for (; passed < sources.size(); ++passed) {
+            namingSource(sources[passed], [&] { return checks->take(passed); });
         }
     }
 };
@@ -360,7 +358,7 @@ void loadSources(const std::vector<std::string>& lines, EntryList& list, PngFile
     } catch (...) {
         // A PNG file before the failing line that fails its check is the first error.
         if (deferred != nullptr) {
-            deferred->finishBefore(deferred->sources.size());
+            deferred->finish();
         }
         throw;
     }
@@ -377,7 +375,7 @@ PngChecks::PngChecks(PngChecks&&) noexcept = default;
 PngChecks& PngChecks::operator=(PngChecks&&) noexcept = default;
 
 void PngChecks::finish() {
-    m_state->finishBefore(m_state->sources.size());
+    m_state->finish();
 }
 
 void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess,
@@ -395,16 +393,10 @@ PngChecks LoadImagesCheckingPngLater(const std::vector<std::string>& lines, Entr
 void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,
                 int& imageCounter) {
     switch (kindOf(fields.at(0))) {
-        case SourceKind::kBitmap: {
-            TDataStruct record;
-            try {
-                record = bitmapRecord(bytes);
-            } catch (const Error&) {
-                rethrowNamingSource(fields[0]);
-            }
-            addBitmapRecord(std::move(record), fields, list);
+        case SourceKind::kBitmap:
+            addBitmapRecord(namingSource(fields[0], [&] { return bitmapRecord(bytes); }), fields,
+                            list);
             break;
-        }
         case SourceKind::kPng:
             loadPngBytes(std::move(bytes), fields[0], list, imageCounter);
             break;
