@@ -160,12 +160,17 @@ struct LoadedPng {
     PngImage header;
 };
 
+// Validates PNG bytes, reading a mapped file's image data from the file.
+PngImage validatePng(const SharedBytes& bytes) {
+    return bytes.mapping() ? PngImage::validateMapped(*bytes.mapping()) : PngImage::validate(bytes);
+}
+
 // Reads a PNG file whole and validates it, with the errors of readFile and PngImage::validate;
 // without `validate`, only reads it and its header's size, leaving the check to a PngChecks.
 LoadedPng loadPng(const std::string& path, PngFileAccess access, bool validate) {
     LoadedPng loaded;
-    const auto check = [&](std::span<const uint8_t> bytes) {
-        loaded.header = validate ? PngImage::validate(bytes) : PngImage::header(bytes);
+    const auto check = [&](const SharedBytes& bytes) {
+        loaded.header = validate ? validatePng(bytes) : PngImage::header(bytes);
     };
     if (access == PngFileAccess::kMap) {
         loaded.bytes = readFileMapped(pathFromUtf8(path), check);
@@ -279,7 +284,7 @@ struct PngChecks::State {
         checks = std::make_unique<ReadAhead<PngImage>>(
             bytes.size(),
             [this](size_t i) {
-                PngImage header = PngImage::validate(bytes[i]);
+                PngImage header = validatePng(bytes[i]);
                 throwIfShortened(pathFromUtf8(sources[i]), bytes[i]);
                 return header;
             },

@@ -10,13 +10,16 @@ ByteReader::ByteReader(std::span<const uint8_t> data, size_t offset) : m_data(da
     seek(offset, "開始位置");
 }
 
+void throwDataCut(std::string_view what, uint64_t offset, uint64_t count, uint64_t remaining) {
+    throw ImageFormatError("データが途中で終わっています: " + std::string(what) + " (オフセット " +
+                           std::to_string(offset) + " から " + std::to_string(count) +
+                           " バイト、残り " + std::to_string(remaining) + " バイト)");
+}
+
 void ByteReader::require(size_t count, std::string_view what) const {
     // m_offset never passes the end, so remaining() cannot wrap.
     if (count > remaining()) {
-        throw ImageFormatError("データが途中で終わっています: " + std::string(what) +
-                               " (オフセット " + std::to_string(m_offset) + " から " +
-                               std::to_string(count) + " バイト、残り " +
-                               std::to_string(remaining()) + " バイト)");
+        throwDataCut(what, m_offset, count, remaining());
     }
 }
 

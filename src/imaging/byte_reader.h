@@ -10,6 +10,11 @@
 
 namespace kestrova {
 
+/// Throws the ImageFormatError of a read of `count` bytes at `offset` that finds only
+/// `remaining` bytes left: for readers of data that is not in memory whole.
+[[noreturn]] void throwDataCut(std::string_view what, uint64_t offset, uint64_t count,
+                               uint64_t remaining);
+
 class ByteReader {
   public:
     explicit ByteReader(std::span<const uint8_t> data, size_t offset = 0);

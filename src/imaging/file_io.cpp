@@ -212,7 +212,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 }
 
 SharedBytes readFileMapped(const fs::path& path,
-                           const std::function<void(std::span<const uint8_t>)>& check) {
+                           const std::function<void(const SharedBytes&)>& check) {
     uint64_t size = 0;
     NativeFile file = openForReading(path, size);
     std::shared_ptr<const FileMapping> mapping;
@@ -224,8 +224,8 @@ SharedBytes readFileMapped(const fs::path& path,
         check(bytes);
         return bytes;
     }
-    check(mapping->bytes());
     SharedBytes bytes(std::move(mapping));
+    check(bytes);
     throwIfShortened(path, bytes);
     return bytes;
 }

@@ -35,7 +35,7 @@ inline constexpr uint64_t kSmallestMappedFile = uint64_t{64} << 10;
 /// "ファイル "%s" を読み込めません。%s". A mapping shows later changes of the file, so it suits
 /// holders that live for a short run, not an editing session.
 SharedBytes readFileMapped(const std::filesystem::path& path,
-                           const std::function<void(std::span<const uint8_t>)>& check);
+                           const std::function<void(const SharedBytes&)>& check);
 
 /// Throws the FileError of readFileMapped for a shortened file when `bytes` are the mapping of
 /// `path` and another program has shortened the file since it was mapped: for checks of mapped

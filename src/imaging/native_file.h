@@ -18,8 +18,13 @@ class FileMapping {
   public:
     virtual ~FileMapping() = default;
     virtual std::span<const uint8_t> bytes() const = 0;
-    /// True once reading the view found that another program had shortened the file: the lost
-    /// part read as zeros instead of the file's bytes.
+    /// Fills `into` with the file's bytes from `offset` on, read from the file rather than
+    /// through the view, whose pages stay untouched: for one pass over a large file, where the
+    /// first touch of each page costs more than copying it (on virtual machines most of all).
+    /// Bytes the file no longer has read as zeros, and the view counts as shortened.
+    virtual void read(uint64_t offset, std::span<uint8_t> into) const = 0;
+    /// True once reading the view, or read(), found that another program had shortened the
+    /// file: the lost part read as zeros instead of the file's bytes.
     virtual bool shortened() const = 0;
 };
 

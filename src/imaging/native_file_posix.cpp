@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -50,13 +51,39 @@ class PosixFileMapping final : public FileMapping {
     std::span<const uint8_t> bytes() const override {
         return {static_cast<const uint8_t*>(m_address), m_size};
     }
-    bool shortened() const override { return mappingShortened(m_guardSlot); }
+    void read(uint64_t offset, std::span<uint8_t> into) const override {
+        size_t done = 0;
+        if (m_descriptor < 0) {
+            // Without a descriptor of its own the view is all there is to read.
+            const std::span<const uint8_t> from = bytes().subspan(static_cast<size_t>(offset));
+            done = std::min(from.size(), into.size());
+            std::copy_n(from.begin(), done, into.begin());
+        }
+        while (m_descriptor >= 0 && done < into.size()) {
+            const ssize_t got = ::pread(m_descriptor, into.data() + done, into.size() - done,
+                                        static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                // The file ends early, or cannot be read: its bytes are lost either way.
+                m_readShort.store(true, std::memory_order_relaxed);
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        std::fill(into.begin() + static_cast<ptrdiff_t>(done), into.end(), 0);
+    }
+    bool shortened() const override {
+        return m_readShort.load(std::memory_order_relaxed) || mappingShortened(m_guardSlot);
+    }
 
   private:
     void* m_address;
     size_t m_size;
     int m_guardSlot;
     int m_descriptor;
+    mutable std::atomic<bool> m_readShort{false};
 };
 
 // Single calls stay well below the limits some systems put on one read or write.
@@ -105,10 +132,9 @@ NativeFile::~NativeFile() {
 }
 
 std::shared_ptr<const FileMapping> NativeFile::map(size_t size) const {
-    // Populated at once: one call sets up every page, where faulting them in one by one costs
-    // far more, most of all on virtual machines.
-    void* address =
-        ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, static_cast<int>(m_handle), 0);
+    // Not populated: large files are checked through read() and copied from file to file, so
+    // that few of the view's pages are ever touched.
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, static_cast<int>(m_handle), 0);
     if (address == MAP_FAILED) {
         return nullptr;
     }

@@ -86,8 +86,8 @@ struct RowPosition {
     }
 };
 
-// A libspng context over a complete stream whose header has been read and checked.
-Context openStream(std::span<const uint8_t> bytes, spng_ihdr& header) {
+// A libspng context over a stream whose header has been read and checked.
+Context openHeader(std::span<const uint8_t> bytes, spng_ihdr& header) {
     Context ctx(spng_ctx_new(0));
     if (!ctx) {
         throw std::bad_alloc();
@@ -95,7 +95,6 @@ Context openStream(std::span<const uint8_t> bytes, spng_ihdr& header) {
     if (bytes.empty()) {
         throwPngFormatError(spng_strerror(SPNG_IO_EOF));
     }
-    checkChunksComplete(bytes);
     check(spng_set_image_limits(ctx.get(), kMaxDimension, kMaxDimension));
     check(spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCacheBytes));
     // A damaged ancillary chunk fails the image too, instead of being dropped silently.
@@ -103,6 +102,12 @@ Context openStream(std::span<const uint8_t> bytes, spng_ihdr& header) {
     check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()));
     check(spng_get_ihdr(ctx.get(), &header));
     return ctx;
+}
+
+// The same over a complete stream.
+Context openStream(std::span<const uint8_t> bytes, spng_ihdr& header) {
+    checkChunksComplete(bytes);
+    return openHeader(bytes, header);
 }
 
 // Reads a PNG stream row by row in a given output format, keeping one row of it at a time.
@@ -167,23 +172,79 @@ void checkRgbaSize(uint64_t width, uint64_t height) {
     }
 }
 
+constexpr uint64_t kReadThroughFileFrom = uint64_t{1} << 20;
+
+// A mapped file's bytes, read a buffer at a time through FileMapping::read. One buffer per
+// thread serves every file it checks.
+class MappedFileInput final : public PngStreamInput {
+  public:
+    explicit MappedFileInput(const FileMapping& file) : m_file(file) {}
+
+    uint64_t size() const override { return m_file.bytes().size(); }
+
+    std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) override {
+        if (offset < m_start || offset >= m_start + m_filled) {
+            m_start = offset;
+            m_filled = static_cast<size_t>(std::min<uint64_t>(kReadSize, size() - offset));
+            m_file.read(offset, {buffer(), m_filled});
+        }
+        const auto at = static_cast<size_t>(offset - m_start);
+        return {buffer() + at, static_cast<size_t>(std::min<uint64_t>(maxCount, m_filled - at))};
+    }
+
+  private:
+    // Large enough that calls cost little beside copying, small enough to stay in the cache.
+    static constexpr size_t kReadSize = size_t{256} << 10;
+
+    static uint8_t* buffer() {
+        thread_local const std::unique_ptr<uint8_t[]> bytes(new uint8_t[kReadSize]);
+        return bytes.get();
+    }
+
+    const FileMapping& m_file;
+    uint64_t m_start = 0;
+    size_t m_filled = 0;
+};
+
+// libspng reads and checks the header and every chunk before the image data from `bytes`; then
+// `imageData`, the same stream, is checked from the image data on: inflated and its rows checked
+// without unfiltering a pixel, which costs a fraction of a decode, and the chunks after it
+// checked on the way to the end marker.
+PngImage validateStream(std::span<const uint8_t> bytes, PngStreamInput& imageData) {
+    spng_ihdr header{};
+    try {
+        const Context ctx = openHeader(bytes, header);
+        check(spng_decode_chunks(ctx.get()));
+        checkPngImageData(
+            imageData, PngLayout{header.width, header.height, header.bit_depth, header.color_type,
+                                 header.interlace_method != SPNG_INTERLACE_NONE});
+    } catch (const ImageFormatError&) {
+        // A stream cut short is reported as such, whatever else the cut made of it. A complete
+        // stream, which the check reads to its end, need not be walked for it beforehand.
+        checkChunksComplete(bytes);
+        throw;
+    }
+    return PngImage::header(bytes);
+}
+
 }  // namespace
 
 PngImage PngImage::validate(std::span<const uint8_t> bytes) {
-    // libspng reads and checks the header and every chunk before the image data. The image data
-    // is then inflated and its rows checked without unfiltering a pixel, which costs a fraction
-    // of a decode; the chunks after it are checked on the way to the end marker.
-    spng_ihdr header{};
-    const Context ctx = openStream(bytes, header);
-    check(spng_decode_chunks(ctx.get()));
-    checkPngImageData(bytes,
-                      PngLayout{header.width, header.height, header.bit_depth, header.color_type,
-                                header.interlace_method != SPNG_INTERLACE_NONE});
+    // Walking the chunks of bytes in memory costs next to nothing, and turns a stream cut short
+    // away before anything is set up to read it.
+    checkChunksComplete(bytes);
+    MemoryStreamInput input(bytes);
+    return validateStream(bytes, input);
+}
 
-    PngImage image;
-    image.m_width = header.width;
-    image.m_height = header.height;
-    return image;
+PngImage PngImage::validateMapped(const FileMapping& file) {
+    // The first use of a thread's read buffer costs about what touching the mapping of a file
+    // of a megabyte does; smaller files are read through the mapping.
+    if (file.bytes().size() < kReadThroughFileFrom) {
+        return validate(file.bytes());
+    }
+    MappedFileInput input(file);
+    return validateStream(file.bytes(), input);
 }
 
 PngImage PngImage::header(std::span<const uint8_t> bytes) {

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "imaging/native_file.h"
+
 namespace kestrova {
 
 /// An RGBA image, 8 bits per channel, rows top first, not premultiplied.
@@ -23,6 +25,10 @@ class PngImage {
     /// keeping the image, and returns its header. Throws ImageFormatError with libspng's reason.
     /// Width and height over 65535 are refused.
     static PngImage validate(std::span<const uint8_t> bytes);
+    /// The same for the bytes of a mapped file, whose image data is read from the file
+    /// (FileMapping::read) rather than through the mapping: a batch run checks each file once,
+    /// and copying its bytes costs less than touching every page of the mapping.
+    static PngImage validateMapped(const FileMapping& file);
     /// Width and height as the header (IHDR) of a stream still to be validated gives them, read
     /// without checking anything else; an empty image where the stream has no such header.
     static PngImage header(std::span<const uint8_t> bytes);

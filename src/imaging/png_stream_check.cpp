@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,35 +84,84 @@ std::vector<RowRun> rowRuns(const PngLayout& layout) {
     return runs;
 }
 
-uint32_t bigEndian32(ByteReader& reader, std::string_view what) {
-    const auto b = reader.bytes(4, what);
+uint32_t bigEndian32(std::span<const uint8_t, 4> b) {
     return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
 }
 
-struct Chunk {
-    std::span<const uint8_t> typeAndData;
-    uint32_t crc = 0;
+// Reads a stream front to back, from memory or a file alike.
+class StreamCursor {
+  public:
+    explicit StreamCursor(PngStreamInput& input) : m_input(input), m_size(input.size()) {}
 
-    std::span<const uint8_t> type() const { return typeAndData.first(4); }
-    std::span<const uint8_t> data() const { return typeAndData.subspan(4); }
-    bool is(std::string_view name) const {
-        return std::equal(typeAndData.begin(), typeAndData.begin() + 4, name.begin(), name.end());
+    uint64_t offset() const { return m_offset; }
+    uint64_t remaining() const { return m_size - m_offset; }
+
+    void require(uint64_t count, std::string_view what) const {
+        if (count > remaining()) {
+            throwDataCut(what, m_offset, count, remaining());
+        }
     }
-    // Bit 5 of the first letter: lower case for ancillary chunks.
-    bool critical() const { return (typeAndData[0] & 0x20) == 0; }
+    void skip(uint64_t count, std::string_view what) {
+        require(count, what);
+        m_offset += count;
+    }
+
+    /// The next four bytes.
+    std::array<uint8_t, 4> copy4(std::string_view what) {
+        require(4, what);
+        std::array<uint8_t, 4> out{};
+        pass(out.size(), [&, done = size_t{0}](std::span<const uint8_t> piece) mutable {
+            std::copy(piece.begin(), piece.end(), out.begin() + static_cast<ptrdiff_t>(done));
+            done += piece.size();
+        });
+        return out;
+    }
+
+    /// Hands the next `count` bytes, which must be there, to `take` piece by piece.
+    template <typename Take>
+    void pass(uint64_t count, Take&& take) {
+        while (count > 0) {
+            const std::span<const uint8_t> piece = m_input.read(m_offset, count);
+            m_offset += piece.size();
+            count -= piece.size();
+            take(piece);
+        }
+    }
+
+  private:
+    PngStreamInput& m_input;
+    uint64_t m_size;
+    uint64_t m_offset = 0;
 };
 
-Chunk readChunk(ByteReader& reader) {
-    if (reader.remaining() == 0) {
+// A chunk's length and type, read; its data and CRC come next.
+struct ChunkHeader {
+    uint32_t length = 0;
+    std::array<uint8_t, 4> type{};
+
+    bool is(std::string_view name) const {
+        return std::equal(type.begin(), type.end(), name.begin(), name.end());
+    }
+    // Bit 5 of the first letter: lower case for ancillary chunks.
+    bool critical() const { return (type[0] & 0x20) == 0; }
+};
+
+// Reads the next chunk's length and type, and makes sure that its data and CRC are there.
+ChunkHeader readChunkHeader(StreamCursor& cursor) {
+    if (cursor.remaining() == 0) {
         fail("end of stream");
     }
-    const uint32_t length = bigEndian32(reader, "chunk length");
-    if (length > kMaxChunkLength) {
+    ChunkHeader chunk;
+    chunk.length = bigEndian32(cursor.copy4("chunk length"));
+    if (chunk.length > kMaxChunkLength) {
         fail("invalid chunk length");
     }
-    Chunk chunk;
-    chunk.typeAndData = reader.bytes(size_t{4} + length, "chunk data");
-    chunk.crc = bigEndian32(reader, "chunk CRC");
+    cursor.require(uint64_t{4} + chunk.length, "chunk data");
+    if (cursor.remaining() < uint64_t{8} + chunk.length) {
+        throwDataCut("chunk CRC", cursor.offset() + 4 + chunk.length, 4,
+                     cursor.remaining() - 4 - chunk.length);
+    }
+    chunk.type = cursor.copy4("chunk data");
     return chunk;
 }
 
@@ -217,6 +267,7 @@ class Inflater {
         m_slice = {m_sliceBuffer.get(),
                    static_cast<size_t>(std::min<uint64_t>(kSliceSize, expectedSize + 1))};
         m_ended = false;
+        m_headerSeen = 0;
         reset();
     }
     bool ended() const { return m_ended; }
@@ -228,6 +279,7 @@ class Inflater {
             }
             return;
         }
+        refusePresetDictionary(input);
         setInput(input);
         for (;;) {
             const Step step = inflateSlice(m_slice);
@@ -245,15 +297,8 @@ class Inflater {
         }
     }
 
-    /// Checks a chunk's type and CRC.
-    void checkChunk(const Chunk& chunk) const {
-        if (!std::all_of(chunk.type().begin(), chunk.type().end(), isLetter)) {
-            fail("invalid chunk type");
-        }
-        if (crc(chunk.typeAndData) != chunk.crc) {
-            fail("invalid chunk checksum");
-        }
-    }
+    /// The CRC-32 of the bytes that `previous` was the CRC of, followed by `bytes`.
+    virtual uint32_t crc(uint32_t previous, std::span<const uint8_t> bytes) const = 0;
 
   protected:
     struct Step {
@@ -267,12 +312,26 @@ class Inflater {
     virtual void reset() = 0;
     virtual void setInput(std::span<const uint8_t> input) = 0;
     virtual Step inflateSlice(std::span<uint8_t> slice) = 0;
-    virtual uint32_t crc(std::span<const uint8_t> bytes) const = 0;
+
+    // A zlib header asking for a preset dictionary (flag FDICT, bit 5 of its second byte),
+    // which PNG never uses, fails the stream. zlib's inflater refuses it, but ISA-L's passes it
+    // over unless the header's first six bytes come in one piece, so the flag is checked here.
+    void refusePresetDictionary(std::span<const uint8_t> input) {
+        if (m_headerSeen >= 2) {
+            return;
+        }
+        const size_t flagsAt = 1 - m_headerSeen;
+        if (input.size() > flagsAt && (input[flagsAt] & 0x20) != 0) {
+            fail("IDAT stream error");
+        }
+        m_headerSeen += std::min<size_t>(input.size(), 2 - m_headerSeen);
+    }
 
     // Left uninitialised: small images touch only the start of it.
     std::unique_ptr<uint8_t[]> m_sliceBuffer{new uint8_t[kSliceSize]};
     std::span<uint8_t> m_slice;
     bool m_ended = false;
+    size_t m_headerSeen = 0;  // bytes of the zlib header fed so far, up to its two
 };
 
 class ZlibInflater final : public Inflater {
@@ -311,8 +370,10 @@ class ZlibInflater final : public Inflater {
         return step;
     }
 
-    uint32_t crc(std::span<const uint8_t> bytes) const override {
-        return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    uint32_t crc(uint32_t previous, std::span<const uint8_t> bytes) const override {
+        // zlib's length is an unsigned int; pieces never come near it.
+        return static_cast<uint32_t>(
+            crc32(previous, bytes.data(), static_cast<uInt>(bytes.size())));
     }
 
     z_stream m_stream{};
@@ -349,8 +410,8 @@ class IsalInflater final : public Inflater {
         return step;
     }
 
-    uint32_t crc(std::span<const uint8_t> bytes) const override {
-        return m_isal.crc(0, bytes.data(), bytes.size());
+    uint32_t crc(uint32_t previous, std::span<const uint8_t> bytes) const override {
+        return m_isal.crc(previous, bytes.data(), bytes.size());
     }
 
     const Isal& m_isal;
@@ -376,6 +437,35 @@ Inflater& inflaterFor(InflateEngine engine, uint64_t expectedSize) {
 #endif
     thread_local ZlibInflater inflater;
     return inflater;
+}
+
+// Checks the type of the chunk whose header was just read and, passing its data to `take`
+// piece by piece, its CRC. A fault that `take` finds in the data counts only once the CRC has
+// matched: a damaged chunk is reported as damaged, as if its CRC had been checked first.
+template <typename Take>
+void checkChunk(StreamCursor& cursor, const ChunkHeader& chunk, const Inflater& inflater,
+                Take&& take) {
+    if (!std::all_of(chunk.type.begin(), chunk.type.end(), isLetter)) {
+        fail("invalid chunk type");
+    }
+    uint32_t crc = inflater.crc(0, chunk.type);
+    std::exception_ptr fault;
+    cursor.pass(chunk.length, [&](std::span<const uint8_t> piece) {
+        crc = inflater.crc(crc, piece);
+        if (!fault) {
+            try {
+                take(piece);
+            } catch (const ImageFormatError&) {
+                fault = std::current_exception();
+            }
+        }
+    });
+    if (crc != bigEndian32(cursor.copy4("chunk CRC"))) {
+        fail("invalid chunk checksum");
+    }
+    if (fault) {
+        std::rethrow_exception(fault);
+    }
 }
 
 }  // namespace
@@ -406,46 +496,50 @@ bool isalInflaterAvailable() {
 #endif
 }
 
-void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout,
-                       InflateEngine engine) {
-    ByteReader reader(png);
-    reader.skip(kSignatureSize, "PNG signature");
-    Chunk chunk = readChunk(reader);
-    for (; !chunk.is("IDAT"); chunk = readChunk(reader)) {
+void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngine engine) {
+    StreamCursor cursor(png);
+    cursor.skip(kSignatureSize, "PNG signature");
+    ChunkHeader chunk = readChunkHeader(cursor);
+    for (; !chunk.is("IDAT"); chunk = readChunkHeader(cursor)) {
         if (chunk.is("IEND")) {
             fail("no image data");
         }
+        cursor.skip(uint64_t{chunk.length} + 4, "chunk data");
     }
 
     RowWalker rows(rowRuns(layout));
     const uint64_t expectedSize = pngImageDataSize(layout);
     Inflater& inflater = inflaterFor(engine, expectedSize);
     inflater.start(expectedSize);
-    // The next chunk, checked.
-    const auto next = [&] {
-        Chunk read = readChunk(reader);
-        inflater.checkChunk(read);
-        return read;
-    };
-    inflater.checkChunk(chunk);
-    for (; chunk.is("IDAT"); chunk = next()) {
-        inflater.feed(chunk.data(), rows);
+    for (; chunk.is("IDAT"); chunk = readChunkHeader(cursor)) {
+        checkChunk(cursor, chunk, inflater,
+                   [&](std::span<const uint8_t> data) { inflater.feed(data, rows); });
     }
+    const auto noMore = [](std::span<const uint8_t>) {};
+    checkChunk(cursor, chunk, inflater, noMore);
     if (!inflater.ended() || !rows.complete()) {
         fail("IDAT stream too short");
     }
 
-    for (; !chunk.is("IEND"); chunk = next()) {
+    while (!chunk.is("IEND")) {
         if (chunk.is("IHDR") || chunk.is("PLTE") || chunk.is("IDAT")) {
             fail("invalid chunk position");
         }
         if (chunk.critical()) {
             fail("unknown critical chunk");
         }
+        chunk = readChunkHeader(cursor);
+        checkChunk(cursor, chunk, inflater, noMore);
     }
-    if (!chunk.data().empty()) {
+    if (chunk.length != 0) {
         fail("invalid chunk length");
     }
+}
+
+std::span<const uint8_t> MemoryStreamInput::read(uint64_t offset, uint64_t maxCount) {
+    const auto from = static_cast<size_t>(offset);
+    return m_bytes.subspan(
+        from, static_cast<size_t>(std::min<uint64_t>(maxCount, m_bytes.size() - from)));
 }
 
 }  // namespace kestrova

@@ -38,14 +38,35 @@ bool isalInflaterAvailable();
 /// File bytes count as image data: most image data inflates to more than its file's size.
 void expectPngFiles(uint64_t fileBytes);
 
+/// Where the check reads a stream from: bytes in memory, or a file read piece by piece.
+class PngStreamInput {
+  public:
+    virtual ~PngStreamInput() = default;
+    virtual uint64_t size() const = 0;
+    /// Bytes from `offset` (below size()) on: at least one and at most `maxCount`, valid until
+    /// the next call.
+    virtual std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) = 0;
+};
+
+/// A stream in memory, read a whole chunk's data at a time.
+class MemoryStreamInput final : public PngStreamInput {
+  public:
+    explicit MemoryStreamInput(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    uint64_t size() const override { return m_bytes.size(); }
+    std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) override;
+
+  private:
+    std::span<const uint8_t> m_bytes;
+};
+
 /// Checks a PNG stream from its first image data chunk (IDAT) to its end marker (IEND): the
 /// IDAT chunks follow each other; every chunk's CRC matches and its type is made of letters; the
 /// IDAT data is exactly one zlib stream whose adler32 matches; it inflates to exactly
 /// pngImageDataSize() bytes; every row begins with a filter type from 0 to 4; after the image data
 /// come only ancillary chunks, then IEND with no data. The chunks before the first IDAT are
-/// passed over by their lengths; `layout` must come from an already checked header.
+/// passed over by their lengths; `layout` must come from an already checked header. Each chunk's
+/// faults are reported as if its CRC had been checked before its data.
 /// Holds a few hundred KiB whatever the image size. Throws ImageFormatError.
-void checkPngImageData(std::span<const uint8_t> png, const PngLayout& layout,
+void checkPngImageData(PngStreamInput& png, const PngLayout& layout,
                        InflateEngine engine = InflateEngine::kAuto);
-
 }  // namespace kestrova

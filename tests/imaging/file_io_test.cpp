@@ -96,12 +96,12 @@ TEST(ReadFileMapped, GivesAndChecksTheBytesWithTheErrorsOfReadFile) {
         Bytes checked;
         const SharedBytes read = readFileMapped(
             folder.write("file.bin", bytes),
-            [&](std::span<const uint8_t> seen) { checked.assign(seen.begin(), seen.end()); });
+            [&](const SharedBytes& seen) { checked.assign(seen.begin(), seen.end()); });
         EXPECT_EQ(read, SharedBytes(bytes));
         EXPECT_EQ(checked, bytes);
     }
     const fs::path missing = folder.path() / "missing.png";
-    const auto ignore = [](std::span<const uint8_t>) {};
+    const auto ignore = [](const SharedBytes&) {};
     EXPECT_EQ(messageOf([&] { readFileMapped(missing, ignore); }),
               messageOf([&] { readFile(missing); }));
     EXPECT_EQ(messageOf([&] { readFileMapped(folder.path(), ignore); }),
@@ -110,27 +110,51 @@ TEST(ReadFileMapped, GivesAndChecksTheBytesWithTheErrorsOfReadFile) {
 
 #ifdef __linux__
 // Reading a mapped page that another program cut from the file raises SIGBUS; the program must
-// report the file instead of stopping.
+// report the file instead of stopping. Reading the mapped file's bytes from the file must report
+// it the same way.
 TEST(ReadFileMapped, AFileShortenedWhileCheckedIsReportedNotFatal) {
     const test::TempFolder folder;
-    const fs::path path = folder.write("cut.png", kLarge);
-    uint64_t sum = 0;
-    const std::string message = messageOf([&] {
-        readFileMapped(path, [&](std::span<const uint8_t> bytes) {
-            fs::resize_file(path, 1000);
-            for (const uint8_t byte : bytes) {
-                sum += byte;
-            }
-        });
-    });
-    EXPECT_EQ(message, "ファイル \"" + path.string() + "\" を読み込めません。" +
-                           errorText(std::make_error_code(std::errc::io_error)));
-    // The part that was cut read as zeros.
     uint64_t kept = 0;
     for (size_t i = 0; i < 1000; ++i) {
         kept += kLarge[i];
     }
-    EXPECT_EQ(sum, kept);
+    for (const bool throughView : {true, false}) {
+        SCOPED_TRACE(throughView ? "through the view" : "read from the file");
+        const fs::path path = folder.write("cut.png", kLarge);
+        uint64_t sum = 0;
+        const std::string message = messageOf([&] {
+            readFileMapped(path, [&](const SharedBytes& bytes) {
+                fs::resize_file(path, 1000);
+                ASSERT_NE(bytes.mapping(), nullptr);
+                Bytes read(bytes.size());
+                if (throughView) {
+                    read.assign(bytes.begin(), bytes.end());
+                } else {
+                    bytes.mapping()->read(0, read);
+                }
+                for (const uint8_t byte : read) {
+                    sum += byte;
+                }
+            });
+        });
+        EXPECT_EQ(message, "ファイル \"" + path.string() + "\" を読み込めません。" +
+                               errorText(std::make_error_code(std::errc::io_error)));
+        // The part that was cut read as zeros.
+        EXPECT_EQ(sum, kept);
+    }
+}
+
+// Reading a mapped file's bytes from the file gives what the view shows, from any offset.
+TEST(ReadFileMapped, ReadsTheMappedBytesFromTheFile) {
+    const test::TempFolder folder;
+    const SharedBytes mapped = readFileMapped(folder.write("big.png", kLarge), [](auto&) {});
+    ASSERT_NE(mapped.mapping(), nullptr);
+    for (const size_t offset : {size_t{0}, size_t{4095}, kLarge.size() - 10}) {
+        Bytes read(kLarge.size() - offset);
+        mapped.mapping()->read(offset, read);
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), kLarge.begin() + offset)) << offset;
+    }
+    EXPECT_FALSE(mapped.mapping()->shortened());
 }
 
 // Mapped pieces are copied from file to file by the system; a source that has shrunk since it
@@ -138,7 +162,7 @@ TEST(ReadFileMapped, AFileShortenedWhileCheckedIsReportedNotFatal) {
 TEST(WriteFileReplacing, CopiesMappedPiecesAndRefusesOnesThatShrank) {
     const test::TempFolder folder;
     const fs::path source = folder.write("big.png", kLarge);
-    const SharedBytes mapped = readFileMapped(source, [](std::span<const uint8_t>) {});
+    const SharedBytes mapped = readFileMapped(source, [](const SharedBytes&) {});
     const auto writePieces = [&](FileSink& sink) {
         sink.write(kOld);
         sink.writeShared(mapped);

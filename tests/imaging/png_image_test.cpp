@@ -8,7 +8,9 @@
 #include <new>
 #include <string>
 
+#include "../support/temp_folder.h"
 #include "imaging/error.h"
+#include "imaging/file_io.h"
 #include "png_builder.h"
 
 // The largest single allocation made through operator new, so that tests can show a decoder holds
@@ -184,6 +186,43 @@ TEST(PngImage, RefusesTheStreamCutAtEveryLength) {
             EXPECT_THROW(decode(cut(kInterlaced, length)), ImageFormatError)
                 << decoderName << " " << length;
         }
+    }
+}
+
+// A mapped file's image data is read from the file in buffers, not through the mapping; what
+// validation finds must not depend on it, wherever a fault lies in the file.
+TEST(PngImage, ValidatesMappedFilesAsItValidatesBytes) {
+    const Bytes noise = test::noisePng(520);  // about 1.1 MB: several read buffers
+    ASSERT_GT(noise.size(), size_t{1} << 20);
+    Bytes crcPastFirstBuffer = noise;
+    crcPastFirstBuffer[300000] ^= 1;
+    Bytes damagedThenCut = cut(crcPastFirstBuffer, 700000);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"valid", noise},
+        {"image data damaged past the first buffer", crcPastFirstBuffer},
+        {"end marker CRC", withByteFlipped(noise, 1)},
+        {"cut in the image data", cut(noise, 700000)},
+        {"damaged, then cut", damagedThenCut},
+    };
+    const test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = [](const std::function<PngImage()>& validate) -> std::string {
+            try {
+                return "accepted, width " + std::to_string(validate().width());
+            } catch (const ImageFormatError& e) {
+                return e.what();
+            }
+        };
+        const std::string expected = outcome([&] { return PngImage::validate(c.bytes); });
+        readFileMapped(folder.write("file.png", c.bytes), [&](const SharedBytes& bytes) {
+            ASSERT_NE(bytes.mapping(), nullptr);
+            EXPECT_EQ(outcome([&] { return PngImage::validateMapped(*bytes.mapping()); }),
+                      expected);
+        });
     }
 }
 

@@ -1,11 +1,14 @@
 // The image data check behind PngImage::validate: the faults that only inflating the whole
 // stream and following its rows can find, and the row arithmetic of every interlace pass.
-// Every stream goes through each inflater the system has: zlib's, and ISA-L's where it loads.
+// Every stream goes through each inflater the system has (zlib's, and ISA-L's where it loads),
+// read whole and split into small pieces.
 
 #include "imaging/png_stream_check.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +31,37 @@ Bytes concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-std::vector<InflateEngine> engines() {
-    std::vector<InflateEngine> all{InflateEngine::kZlib};
-    if (isalInflaterAvailable()) {
-        all.push_back(InflateEngine::kIsal);
+// Hands a stream out three bytes at a time, splitting it as reading a file in buffers may:
+// inside a chunk's length, its type, its data and its CRC.
+class TrickleInput final : public PngStreamInput {
+  public:
+    explicit TrickleInput(const Bytes& bytes) : m_bytes(bytes) {}
+    uint64_t size() const override { return m_bytes.size(); }
+    std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) override {
+        return std::span(m_bytes).subspan(offset,
+                                          std::min<uint64_t>({maxCount, 3, size() - offset}));
     }
-    return all;
+
+  private:
+    const Bytes& m_bytes;
+};
+
+// Checks the stream with each inflater the system has (zlib's, and ISA-L's where it loads),
+// reading it whole and a few bytes at a time.
+void checkEveryWay(const Bytes& png, const PngLayout& layout,
+                   const std::function<void(const std::function<void()>&)>& expect) {
+    std::vector<InflateEngine> engines{InflateEngine::kZlib};
+    if (isalInflaterAvailable()) {
+        engines.push_back(InflateEngine::kIsal);
+    }
+    for (const InflateEngine engine : engines) {
+        SCOPED_TRACE(engine == InflateEngine::kIsal ? "ISA-L" : "zlib");
+        MemoryStreamInput whole(png);
+        expect([&] { checkPngImageData(whole, layout, engine); });
+        SCOPED_TRACE("three bytes at a time");
+        TrickleInput trickle(png);
+        expect([&] { checkPngImageData(trickle, layout, engine); });
+    }
 }
 
 uint32_t bigEndian32At(const Bytes& bytes, size_t at) {
@@ -46,33 +74,26 @@ PngLayout layoutOf(const Bytes& png) {
     return {bigEndian32At(png, 16), bigEndian32At(png, 20), png[24], png[25], png[28] != 0};
 }
 
-// Validation refuses the stream, and so does the check with each inflater.
+// Validation refuses the stream, and so does the check every way.
 void expectRefused(const Bytes& png, const std::string& reason) {
     const std::string message = "PNG 画像が正しくありません。" + reason;
-    try {
-        PngImage::validate(png);
-        ADD_FAILURE() << "accepted";
-    } catch (const ImageFormatError& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-    for (const InflateEngine engine : engines()) {
-        SCOPED_TRACE(engine == InflateEngine::kIsal ? "ISA-L" : "zlib");
+    const auto expect = [&](const std::function<void()>& check) {
         try {
-            checkPngImageData(png, layoutOf(png), engine);
+            check();
             ADD_FAILURE() << "accepted";
         } catch (const ImageFormatError& e) {
             EXPECT_EQ(std::string(e.what()), message);
         }
-    }
+    };
+    expect([&] { PngImage::validate(png); });
+    checkEveryWay(png, layoutOf(png), expect);
 }
 
-// Validation accepts the stream, and so does the check with each inflater.
+// Validation accepts the stream, and so does the check every way.
 void expectAccepted(const Bytes& png) {
     EXPECT_EQ(PngImage::validate(png).width(), layoutOf(png).width);
-    for (const InflateEngine engine : engines()) {
-        SCOPED_TRACE(engine == InflateEngine::kIsal ? "ISA-L" : "zlib");
-        EXPECT_NO_THROW(checkPngImageData(png, layoutOf(png), engine));
-    }
+    checkEveryWay(png, layoutOf(png),
+                  [](const std::function<void()>& check) { EXPECT_NO_THROW(check()); });
 }
 
 TEST(PngStreamCheck, InterlacedImagesOfEverySmallSizeValidate) {
@@ -120,6 +141,9 @@ TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
     lastRowFilter5[2 * 17] = 5;
     // A zlib header that asks for a preset dictionary (FDICT), which PNG never uses.
     const Bytes presetDictionary{0x78, 0xBB, 0, 0, 0, 1, 0x03, 0x00};
+    // The same header before the image's deflate data and adler32, cut before its dictionary id.
+    Bytes dictionaryRest{0, 0, 0, 1};
+    dictionaryRest.insert(dictionaryRest.end(), data.begin() + 2, data.end());
 
     struct Case {
         const char* name;
@@ -138,6 +162,8 @@ TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
         {"an IDAT after the zlib stream", png({{"IDAT", data}, {"IDAT", {0}}}),
          "data after the IDAT stream"},
         {"preset dictionary", png({{"IDAT", presetDictionary}}), "IDAT stream error"},
+        {"preset dictionary, header split over two chunks",
+         png({{"IDAT", {0x78, 0xBB}}, {"IDAT", dictionaryRest}}), "IDAT stream error"},
         {"IDAT after an ancillary chunk",
          png({{"IDAT", data}, {"tEXt", {'k', 0, 'v'}}, {"IDAT", {}}}), "invalid chunk position"},
         {"PLTE after the image data", png({{"IDAT", data}, {"PLTE", {0, 0, 0}}}),
