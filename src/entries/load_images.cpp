@@ -284,8 +284,9 @@ struct PngChecks::State {
         checks = std::make_unique<ReadAhead<PngImage>>(
             bytes.size(),
             [this](size_t i) {
-                PngImage header = validatePng(bytes[i]);
-                throwIfShortened(pathFromUtf8(sources[i]), bytes[i]);
+                PngImage header;
+                checkMappedBytes(pathFromUtf8(sources[i]), bytes[i],
+                                 [&](const SharedBytes& png) { header = validatePng(png); });
                 return header;
             },
             true);

@@ -225,15 +225,25 @@ SharedBytes readFileMapped(const fs::path& path,
         return bytes;
     }
     SharedBytes bytes(std::move(mapping));
-    check(bytes);
-    throwIfShortened(path, bytes);
+    checkMappedBytes(path, bytes, check);
     return bytes;
 }
 
-void throwIfShortened(const fs::path& path, const SharedBytes& bytes) {
-    if (bytes.mapping() != nullptr && bytes.mapping()->shortened()) {
-        throw FileError(fileMessage(path, kCannotRead, errnoCode(EIO)));
+void checkMappedBytes(const fs::path& path, const SharedBytes& bytes,
+                      const std::function<void(const SharedBytes&)>& check) {
+    const auto throwIfShortened = [&] {
+        if (bytes.mapping() != nullptr && bytes.mapping()->shortened()) {
+            throw FileError(fileMessage(path, kCannotRead, errnoCode(EIO)));
+        }
+    };
+    try {
+        check(bytes);
+    } catch (...) {
+        // Whatever the check made of the zeros, the file is what failed.
+        throwIfShortened();
+        throw;
     }
+    throwIfShortened();
 }
 
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {

@@ -31,16 +31,16 @@ inline constexpr uint64_t kSmallestMappedFile = uint64_t{64} << 10;
 /// where the system offers that and the file is large enough for it to pay (reading copies every
 /// byte; a mapping shares the system's cached pages). `check` (a validation, say) runs on the
 /// bytes before they are returned. Should another program shorten a mapped file meanwhile, the
-/// lost part reads as zeros, and once `check` is done the call throws FileError
-/// "ファイル "%s" を読み込めません。%s". A mapping shows later changes of the file, so it suits
-/// holders that live for a short run, not an editing session.
+/// lost part reads as zeros, and once `check` is done, or has failed on them, the call throws
+/// FileError "ファイル "%s" を読み込めません。%s". A mapping shows later changes of the file, so it
+/// suits holders that live for a short run, not an editing session.
 SharedBytes readFileMapped(const std::filesystem::path& path,
                            const std::function<void(const SharedBytes&)>& check);
 
-/// Throws the FileError of readFileMapped for a shortened file when `bytes` are the mapping of
-/// `path` and another program has shortened the file since it was mapped: for checks of mapped
-/// bytes that run after readFileMapped has returned.
-void throwIfShortened(const std::filesystem::path& path, const SharedBytes& bytes);
+/// Runs `check` on bytes that readFileMapped returned for `path`, with the errors of a check
+/// that readFileMapped runs: for checks that run later.
+void checkMappedBytes(const std::filesystem::path& path, const SharedBytes& bytes,
+                      const std::function<void(const SharedBytes&)>& check);
 
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failed
 /// write leaves an existing file unchanged and no partial file behind. Throws FileError

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "../support/file_error_message.h"
@@ -111,15 +112,17 @@ TEST(ReadFileMapped, GivesAndChecksTheBytesWithTheErrorsOfReadFile) {
 #ifdef __linux__
 // Reading a mapped page that another program cut from the file raises SIGBUS; the program must
 // report the file instead of stopping. Reading the mapped file's bytes from the file must report
-// it the same way.
+// it the same way, and so must a check that fails on the zeros it was given.
 TEST(ReadFileMapped, AFileShortenedWhileCheckedIsReportedNotFatal) {
     const test::TempFolder folder;
     uint64_t kept = 0;
     for (size_t i = 0; i < 1000; ++i) {
         kept += kLarge[i];
     }
-    for (const bool throughView : {true, false}) {
+    for (const auto& [throughView, checkFails] :
+         {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
         SCOPED_TRACE(throughView ? "through the view" : "read from the file");
+        SCOPED_TRACE(checkFails ? "check fails" : "check passes");
         const fs::path path = folder.write("cut.png", kLarge);
         uint64_t sum = 0;
         const std::string message = messageOf([&] {
@@ -134,6 +137,9 @@ TEST(ReadFileMapped, AFileShortenedWhileCheckedIsReportedNotFatal) {
                 }
                 for (const uint8_t byte : read) {
                     sum += byte;
+                }
+                if (checkFails) {
+                    throw ImageFormatError("zeros");
                 }
             });
         });
