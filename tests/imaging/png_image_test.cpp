@@ -192,6 +192,9 @@ TEST(PngImage, RefusesTheStreamCutAtEveryLength) {
 // A mapped file's image data is read from the file in buffers, not through the mapping; what
 // validation finds must not depend on it, wherever a fault lies in the file.
 TEST(PngImage, ValidatesMappedFilesAsItValidatesBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "files are read here, not mapped";
+#endif
     const Bytes noise = test::noisePng(520);  // about 1.1 MB: several read buffers
     ASSERT_GT(noise.size(), size_t{1} << 20);
     Bytes crcPastFirstBuffer = noise;
