@@ -1,7 +1,6 @@
 #include "icon/compose.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "imaging/byte_reader.h"
 #include "imaging/colour.h"
 #include "imaging/error.h"
+#include "imaging/row_colours.h"
 
 namespace kestrova {
 
@@ -55,117 +55,6 @@ std::vector<Colour> writtenColourTable(const Bitmap& image) {
     return table;
 }
 
-// One channel of 16-bit pixels: its 8-bit value depends only on the pixel's bits under the
-// channel's mask, so a table indexed by those bits gives it. The table is filled through the
-// bitmap's own conversion; a channel wider than 8 bits (an odd declared mask) gets none.
-struct ChannelTable {
-    uint32_t mask = 0;
-    int shift = 0;
-    std::vector<uint8_t> values;
-
-    ChannelTable(const Bitmap& image, uint32_t channelMask, uint8_t (*channelOf)(Colour))
-        : mask(channelMask), shift(channelMask == 0 ? 0 : std::countr_zero(channelMask)) {
-        const int width = std::bit_width(mask >> shift);
-        if (width <= 8) {
-            values.resize(size_t{1} << width);
-            for (uint32_t field = 0; field < values.size(); ++field) {
-                values[field] = channelOf(image.colourOfValue(field << shift));
-            }
-        }
-    }
-    uint8_t of(uint32_t value) const { return values[(value & mask) >> shift]; }
-};
-
-// Reads the colours of stored pixels a row at a time, with no call per pixel for the usual
-// layouts: indexed pixels through their table, 16-bit pixels through a table per channel, 24-
-// and 32-bit pixels straight from their bytes.
-class RowColours {
-  public:
-    explicit RowColours(const Bitmap& image) : m_image(image) {
-        const int bits = image.bitCount();
-        if (bits <= 8) {
-            m_table.resize(colourTableEntries(bits));
-            for (uint32_t value = 0; value < m_table.size(); ++value) {
-                m_table[value] = image.colourOfValue(value);
-            }
-        } else if (bits == 16) {
-            const ColourMasks masks = image.channelMasks();
-            m_channels = {ChannelTable(image, masks.red, redOf),
-                          ChannelTable(image, masks.green, greenOf),
-                          ChannelTable(image, masks.blue, blueOf)};
-        }
-    }
-
-    /// Colours of the first out.size() pixels of row y, counted from the top.
-    void read(int32_t y, std::span<Colour> out) {
-        const std::span<const uint8_t> row = std::as_const(m_image).row(y);
-        switch (m_image.bitCount()) {
-            case 1:
-                readIndexed<1>(row, out);
-                break;
-            case 4:
-                readIndexed<4>(row, out);
-                break;
-            case 8:
-                readIndexed<8>(row, out);
-                break;
-            case 16:
-                readSixteen(row, out);
-                break;
-            case 24:
-                for (size_t x = 0; x < out.size(); ++x) {
-                    out[x] = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-                }
-                break;
-            default:
-                readThirtyTwo(row, out);
-                break;
-        }
-    }
-
-  private:
-    template <int Bits>
-    void readIndexed(std::span<const uint8_t> row, std::span<Colour> out) const {
-        constexpr size_t kPerByte = 8 / Bits;
-        constexpr uint32_t kValueMask = (1u << Bits) - 1;
-        for (size_t x = 0; x < out.size(); ++x) {
-            const int shift = static_cast<int>(8 - Bits * (x % kPerByte + 1));
-            out[x] = m_table[(row[x / kPerByte] >> shift) & kValueMask];
-        }
-    }
-
-    void readSixteen(std::span<const uint8_t> row, std::span<Colour> out) const {
-        const bool tabled = std::all_of(m_channels.begin(), m_channels.end(),
-                                        [](const ChannelTable& c) { return !c.values.empty(); });
-        for (size_t x = 0; x < out.size(); ++x) {
-            const uint32_t value = row[2 * x] | uint32_t{row[2 * x + 1]} << 8;
-            out[x] = tabled ? rgb(m_channels[0].of(value), m_channels[1].of(value),
-                                  m_channels[2].of(value))
-                            : m_image.colourOfValue(value);
-        }
-    }
-
-    void readThirtyTwo(std::span<const uint8_t> row, std::span<Colour> out) const {
-        if (!m_image.masks()) {
-            // Blue, green, red and a 4th byte that is no part of the colour.
-            for (size_t x = 0; x < out.size(); ++x) {
-                out[x] = rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-            }
-            return;
-        }
-        // Declared masks: only mask images can have them here, and they are rare.
-        for (size_t x = 0; x < out.size(); ++x) {
-            const uint32_t value = row[4 * x] | uint32_t{row[4 * x + 1]} << 8 |
-                                   uint32_t{row[4 * x + 2]} << 16 | uint32_t{row[4 * x + 3]} << 24;
-            out[x] = m_image.colourOfValue(value);
-        }
-    }
-
-    const Bitmap& m_image;
-    std::vector<Colour> m_table;
-    std::vector<ChannelTable> m_channels;  // red, green, blue; 16-bit images only
-};
-
 // The colour whose pixels become transparent in tmCorner and tmColor.
 Colour keyColour(const TDataStruct& entry) {
     if (entry.TransMode == tmColor) {
@@ -184,27 +73,6 @@ Colour keyColour(const TDataStruct& entry) {
         default:
             // 0, and any number outside 0 to 3 that a list line gave: the top-left corner.
             return bitmap.pixelColour(0, 0);
-    }
-}
-
-// Sets the bit of every pixel whose colour is `key` in `mask`, a 1-bit image of the bitmap's
-// size whose bits are all 0.
-void markKeyColour(const Bitmap& bitmap, Colour key, Bitmap& mask) {
-    const size_t width = static_cast<size_t>(bitmap.width());
-    RowColours colours(bitmap);
-    std::vector<Colour> line(width);
-    for (int32_t y = 0; y < bitmap.height(); ++y) {
-        colours.read(y, line);
-        const std::span<uint8_t> bits = mask.row(y);
-        // Eight pixels to a byte, the leftmost in the top bit; the bits after the last pixel 0.
-        for (size_t first = 0; first < width; first += 8) {
-            const size_t end = std::min(width, first + 8);
-            uint32_t byte = 0;
-            for (size_t x = first; x < end; ++x) {
-                byte = byte << 1 | (line[x] == key ? 1u : 0u);
-            }
-            bits[first / 8] = static_cast<uint8_t>(byte << (8 - (end - first)));
-        }
     }
 }
 
@@ -405,10 +273,9 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
     // only a list line gives and which leave the image as it is) every AND bit is 0.
     const Bitmap* andMask = nullptr;
     if (keyed) {
-        work.mask = blackAndWhiteMask(width, height);
-        if (width > 0 && height > 0) {
-            markKeyColour(bitmap, keyColour(entry), work.mask);
-        }
+        // An empty image has no corner to take the key colour from, and no pixel to mark.
+        work.mask = width > 0 && height > 0 ? reduceToMask(bitmap, keyColour(entry))
+                                            : blackAndWhiteMask(width, height);
         andMask = &work.mask;
     } else if (mode == tmMask && !entry.Mask.empty()) {
         // A 1-bit mask is used as it stands, its set bits being the transparent pixels, whatever

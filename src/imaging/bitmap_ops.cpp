@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <vector>
+
+#include "imaging/row_colours.h"
 
 namespace kestrova {
 
@@ -44,11 +47,20 @@ void clipAxis(int64_t& dst, int64_t& src, int64_t& length, int64_t dstSize, int6
 Bitmap maskOfColour(const Bitmap& source, Colour colour) {
     Bitmap mask(source.width(), source.height(), 1);
     mask.setPalette({kBlack, kWhite});
+    const size_t width = static_cast<size_t>(source.width());
+    RowColours colours(source);
+    std::vector<Colour> line(width);
     for (int32_t y = 0; y < source.height(); ++y) {
-        for (int32_t x = 0; x < source.width(); ++x) {
-            if (source.pixelColour(x, y) == colour) {
-                mask.setPixelValue(x, y, 1);
+        colours.read(y, line);
+        const std::span<uint8_t> bits = mask.row(y);
+        // Eight pixels to a byte, the leftmost in the top bit; the bits after the last pixel 0.
+        for (size_t first = 0; first < width; first += 8) {
+            const size_t end = std::min(width, first + 8);
+            uint32_t byte = 0;
+            for (size_t x = first; x < end; ++x) {
+                byte = byte << 1 | (line[x] == colour ? 1u : 0u);
             }
+            bits[first / 8] = static_cast<uint8_t>(byte << (8 - (end - first)));
         }
     }
     return mask;

@@ -57,6 +57,42 @@ TEST(BitmapOps, MaskToOneBitTakesExactlyWhite) {
     EXPECT_EQ(maskToOneBit(oneBit), oneBit);
 }
 
+// Masks are made a row at a time; each bit must still say what the pixel's own colour says,
+// at every depth and in rows whose pixels do not fill their last mask byte.
+TEST(BitmapOps, MaskToOneBitAgreesWithEveryPixelsColour) {
+    // A row of 13 pixels that repeats `values`, and a second row of them shifted by one.
+    const auto rowsOf = [](const std::vector<uint32_t>& values) {
+        PixelRows rows(2);
+        for (size_t x = 0; x < 13; ++x) {
+            rows[0].push_back(values[x % values.size()]);
+            rows[1].push_back(values[(x + 1) % values.size()]);
+        }
+        return rows;
+    };
+    const Bitmap sources[] = {
+        bitmapOf(1, rowsOf({1, 0, 0}), {}, {kBlack, kWhite}),
+        bitmapOf(4, rowsOf({2, 0, 1, 2, 9}), {}, kBlackRedWhite),
+        bitmapOf(8, rowsOf({2, 2, 1, 0, 200}), {}, kBlackRedWhite),
+        bitmapOf(16, rowsOf({0x7FFF, 0xFFFF, 0x7FFE, 0})),
+        bitmapOf(16, rowsOf({0xFFFF, 0xFFDF, 0x7FFF}), kMasks565),
+        bitmapOf(24, rowsOf({0xFFFFFF, 0xFFFFFE, 0})),
+        bitmapOf(32, rowsOf({0xFFFFFF, 0xFFFFFFFF, 0xFEFFFF})),
+        bitmapOf(32, rowsOf({0xFFF00000, 0x000FFFFF, 0xFFFFFFFF}),
+                 ColourMasks{0xFFC00000, 0x003FF800, 0x000007FF}),
+    };
+    for (const Bitmap& source : sources) {
+        SCOPED_TRACE(source.bitCount());
+        const Bitmap mask = maskToOneBit(source);
+        ASSERT_EQ(mask.bitCount(), 1);
+        for (int32_t y = 0; y < source.height(); ++y) {
+            for (int32_t x = 0; x < source.width(); ++x) {
+                EXPECT_EQ(mask.pixelValue(x, y), source.pixelColour(x, y) == kWhite ? 1u : 0u)
+                    << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(BitmapOps, CopyRectCopiesValuesOrConvertsColours) {
     // Same layout and palette: raw values, even one beyond the table.
     Bitmap same(2, 1, 8);
