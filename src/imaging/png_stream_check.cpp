@@ -515,8 +515,8 @@ void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngi
         checkChunk(cursor, chunk, inflater,
                    [&](std::span<const uint8_t> data) { inflater.feed(data, rows); });
     }
-    const auto noMore = [](std::span<const uint8_t>) {};
-    checkChunk(cursor, chunk, inflater, noMore);
+    const auto ignoreData = [](std::span<const uint8_t>) {};
+    checkChunk(cursor, chunk, inflater, ignoreData);
     if (!inflater.ended() || !rows.complete()) {
         fail("IDAT stream too short");
     }
@@ -529,7 +529,7 @@ void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngi
             fail("unknown critical chunk");
         }
         chunk = readChunkHeader(cursor);
-        checkChunk(cursor, chunk, inflater, noMore);
+        checkChunk(cursor, chunk, inflater, ignoreData);
     }
     if (chunk.length != 0) {
         fail("invalid chunk length");
