@@ -264,7 +264,7 @@ class Inflater {
     /// Starts a new stream. `expectedSize`, the inflated size of a valid stream, bounds the
     /// slice: one byte more than a valid stream yields shows excess data in the first slice.
     void start(uint64_t expectedSize) {
-        m_slice = {m_sliceBuffer.get(),
+        m_slice = {sliceBuffer(),
                    static_cast<size_t>(std::min<uint64_t>(kSliceSize, expectedSize + 1))};
         m_ended = false;
         m_headerSeen = 0;
@@ -283,7 +283,12 @@ class Inflater {
         setInput(input);
         for (;;) {
             const Step step = inflateSlice(m_slice);
+            // The rows of what was inflated before a fault in the stream come first, so that the
+            // first fault in the stream is reported wherever the input was split.
             rows.take(m_slice.data(), step.produced);
+            if (step.failed) {
+                fail("IDAT stream error");
+            }
             if (step.ended) {
                 m_ended = true;
                 if (step.inputLeft) {
@@ -303,6 +308,7 @@ class Inflater {
   protected:
     struct Step {
         size_t produced = 0;
+        bool failed = false;     // the stream is not valid zlib data, or its checksum differs
         bool ended = false;      // the stream ended and its checksum matched
         bool inputLeft = false;  // ... before all input was used
         bool needsInput = false;
@@ -327,8 +333,12 @@ class Inflater {
         m_headerSeen += std::min<size_t>(input.size(), 2 - m_headerSeen);
     }
 
-    // Left uninitialised: small images touch only the start of it.
-    std::unique_ptr<uint8_t[]> m_sliceBuffer{new uint8_t[kSliceSize]};
+    // One for both inflaters of a thread, which never inflate at once. Left uninitialised:
+    // small images touch only the start of it.
+    static uint8_t* sliceBuffer() {
+        thread_local const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kSliceSize]);
+        return buffer.get();
+    }
     std::span<uint8_t> m_slice;
     bool m_ended = false;
     size_t m_headerSeen = 0;  // bytes of the zlib header fed so far, up to its two
@@ -359,9 +369,7 @@ class ZlibInflater final : public Inflater {
         const int result = inflate(&m_stream, Z_NO_FLUSH);
         Step step;
         step.produced = slice.size() - m_stream.avail_out;
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-            fail("IDAT stream error");
-        }
+        step.failed = result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR;
         step.ended = result == Z_STREAM_END;
         step.inputLeft = m_stream.avail_in != 0;
         // Z_BUF_ERROR: no progress was possible without more input.
@@ -401,9 +409,7 @@ class IsalInflater final : public Inflater {
         const int result = m_isal.inflateStream(m_state.get());
         Step step;
         step.produced = slice.size() - m_state->avail_out;
-        if (result != ISAL_DECOMP_OK) {
-            fail("IDAT stream error");
-        }
+        step.failed = result != ISAL_DECOMP_OK;
         step.ended = m_state->block_state == ISAL_BLOCK_FINISH;
         step.inputLeft = m_state->avail_in != 0;
         step.needsInput = m_state->avail_in == 0 && m_state->avail_out != 0;
@@ -419,9 +425,14 @@ class IsalInflater final : public Inflater {
 };
 #endif
 
-// The inflater for an image of `expectedSize` inflated bytes. One inflater of each kind per
-// thread serves every image it checks: setting one up anew for each of many small images costs
-// more than checking them.
+// One inflater of each kind per thread serves every image it checks: setting one up anew for
+// each of many small images costs more than checking them.
+Inflater& zlibInflater() {
+    thread_local ZlibInflater inflater;
+    return inflater;
+}
+
+// The inflater for an image of `expectedSize` inflated bytes.
 Inflater& inflaterFor(InflateEngine engine, uint64_t expectedSize) {
 #if KESTROVA_HAVE_ISAL
     if (engine == InflateEngine::kIsal ||
@@ -435,8 +446,7 @@ Inflater& inflaterFor(InflateEngine engine, uint64_t expectedSize) {
     static_cast<void>(engine);
     static_cast<void>(expectedSize);
 #endif
-    thread_local ZlibInflater inflater;
-    return inflater;
+    return zlibInflater();
 }
 
 // Checks the type of the chunk whose header was just read and, passing its data to `take`
@@ -496,7 +506,10 @@ bool isalInflaterAvailable() {
 #endif
 }
 
-void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngine engine) {
+namespace {
+
+// The check of checkPngImageData with the given inflater.
+void checkImageData(PngStreamInput& png, const PngLayout& layout, Inflater& inflater) {
     StreamCursor cursor(png);
     cursor.skip(kSignatureSize, "PNG signature");
     ChunkHeader chunk = readChunkHeader(cursor);
@@ -508,9 +521,7 @@ void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngi
     }
 
     RowWalker rows(rowRuns(layout));
-    const uint64_t expectedSize = pngImageDataSize(layout);
-    Inflater& inflater = inflaterFor(engine, expectedSize);
-    inflater.start(expectedSize);
+    inflater.start(pngImageDataSize(layout));
     for (; chunk.is("IDAT"); chunk = readChunkHeader(cursor)) {
         checkChunk(cursor, chunk, inflater,
                    [&](std::span<const uint8_t> data) { inflater.feed(data, rows); });
@@ -533,6 +544,24 @@ void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngi
     }
     if (chunk.length != 0) {
         fail("invalid chunk length");
+    }
+}
+
+}  // namespace
+
+void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngine engine) {
+    Inflater& inflater = inflaterFor(engine, pngImageDataSize(layout));
+    if (&inflater == &zlibInflater()) {
+        checkImageData(png, layout, inflater);
+        return;
+    }
+    try {
+        checkImageData(png, layout, inflater);
+    } catch (const ImageFormatError&) {
+        // ISA-L's inflater may write on past a fault in the stream before it reports it, so
+        // that the rows can fail first on what it made up. zlib's stops at the fault: it checks
+        // a stream that failed again, and its verdict is the one given, whatever the inflater.
+        checkImageData(png, layout, zlibInflater());
     }
 }
 

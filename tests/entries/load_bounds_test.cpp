@@ -112,7 +112,8 @@ TEST(LoadBounds, FilesClaimingHugeImagesFailHoldingAFewRowsAtMost) {
         // 65535 x 65535 RGBA at 16 bits: the header, and an empty IDAT without an end marker.
         {corpus / "png/huge_header_no_data.png", 45, 16 * kKiB},
         // 65535 x 65535 at 1 bit with 40 rows of 8 KiB: the check inflates through a 64 KiB
-        // slice, with the inflater's own state beside it.
+        // slice, with the inflater's own state beside it (ISA-L's, and zlib's, which checks
+        // again a stream in which ISA-L's found a fault).
         {corpus / "png/broken_huge_image_40_rows.png", 0, 256 * kKiB},
         // libspng keeps the current and the previous row, Kestrova one more.
         {deepPng, 0, 4 * rowBytes},

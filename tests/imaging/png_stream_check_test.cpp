@@ -173,6 +173,15 @@ TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
         {"chunk type with a digit", png({{"IDAT", data}, {"ab1d", {}}}), "invalid chunk type"},
         {"IEND with data", test::pngFile({{"IHDR", header}, {"IDAT", data}, {"IEND", {0}}}),
          "invalid chunk length"},
+        // A copy from before the start of a 2 x 2 image's data, after 8 good bytes: ISA-L's
+        // inflater writes on past it before reporting it, more bytes than the image has rows for.
+        {"a distance too far back",
+         test::pngFile({{"IHDR", test::ihdrData(2, 2, 8, 6)},
+                        {"IDAT", {0x78, 0xDA, 0x63, 0xE4, 0x12, 0x91, 0xFB, 0xCF, 0xCA,
+                                  0xCA, 0x4A, 0xC0, 0xC2, 0xC8, 0xC4, 0xCC, 0xC2, 0xCA,
+                                  0xC6, 0xCE, 0x81, 0x01, 0x13, 0x00, 0x01, 0xB6}},
+                        {"IEND", {}}}),
+         "IDAT stream error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
