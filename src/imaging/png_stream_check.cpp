@@ -408,8 +408,14 @@ class IsalInflater final : public Inflater {
         m_state->avail_out = static_cast<uint32_t>(slice.size());
         const int result = m_isal.inflateStream(m_state.get());
         Step step;
+        if (result != ISAL_DECOMP_OK) {
+            // After a fault ISA-L's counts cannot be trusted (the input left has been seen to
+            // wrap below 0), nor the bytes it wrote: none are looked at. zlib's inflater checks
+            // such a stream again anyway.
+            step.failed = true;
+            return step;
+        }
         step.produced = slice.size() - m_state->avail_out;
-        step.failed = result != ISAL_DECOMP_OK;
         step.ended = m_state->block_state == ISAL_BLOCK_FINISH;
         step.inputLeft = m_state->avail_in != 0;
         step.needsInput = m_state->avail_in == 0 && m_state->avail_out != 0;

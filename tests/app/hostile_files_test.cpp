@@ -190,6 +190,8 @@ const Outcome kOutcomes[] = {
      "PNG 画像が正しくありません。image width exceeds user limit"},
     {"png/broken_width_zero.png", "", "PNG 画像が正しくありません。invalid image width"},
     {"png/broken_zlib_adler32.png", "", "PNG 画像が正しくありません。IDAT stream error"},
+    {"png/broken_zlib_invalid_distances_isal_counts_wrap.png", "",
+     "PNG 画像が正しくありません。end of stream"},
     {"png/broken_zlib_stream_error.png", "", "PNG 画像が正しくありません。IDAT stream error"},
     {"png/grey_1bit_9x2_text.png", "png 9x2"},
     {"png/grey_alpha_2x1.png", "png 2x1"},
