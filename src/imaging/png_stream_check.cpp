@@ -259,12 +259,14 @@ bool isalPays(uint64_t expectedSize) {
 // (the CRC-32 of zlib and gzip), ISA-L's several times faster than zlib's on large image data.
 class Inflater {
   public:
+    /// `sliceBuffer`, kSliceSize bytes, is where the inflated data goes.
+    explicit Inflater(uint8_t* sliceBuffer) : m_sliceBuffer(sliceBuffer) {}
     virtual ~Inflater() = default;
 
     /// Starts a new stream. `expectedSize`, the inflated size of a valid stream, bounds the
     /// slice: one byte more than a valid stream yields shows excess data in the first slice.
     void start(uint64_t expectedSize) {
-        m_slice = {sliceBuffer(),
+        m_slice = {m_sliceBuffer,
                    static_cast<size_t>(std::min<uint64_t>(kSliceSize, expectedSize + 1))};
         m_ended = false;
         m_headerSeen = 0;
@@ -333,12 +335,7 @@ class Inflater {
         m_headerSeen += std::min<size_t>(input.size(), 2 - m_headerSeen);
     }
 
-    // One for both inflaters of a thread, which never inflate at once. Left uninitialised:
-    // small images touch only the start of it.
-    static uint8_t* sliceBuffer() {
-        thread_local const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kSliceSize]);
-        return buffer.get();
-    }
+    uint8_t* m_sliceBuffer;
     std::span<uint8_t> m_slice;
     bool m_ended = false;
     size_t m_headerSeen = 0;  // bytes of the zlib header fed so far, up to its two
@@ -346,7 +343,7 @@ class Inflater {
 
 class ZlibInflater final : public Inflater {
   public:
-    ZlibInflater() {
+    explicit ZlibInflater(uint8_t* sliceBuffer) : Inflater(sliceBuffer) {
         if (inflateInit(&m_stream) != Z_OK) {
             fail("zlib init error");
         }
@@ -390,7 +387,7 @@ class ZlibInflater final : public Inflater {
 #if KESTROVA_HAVE_ISAL
 class IsalInflater final : public Inflater {
   public:
-    explicit IsalInflater(const Isal& isal) : m_isal(isal) {}
+    IsalInflater(const Isal& isal, uint8_t* sliceBuffer) : Inflater(sliceBuffer), m_isal(isal) {}
 
   private:
     void reset() override {
@@ -432,10 +429,23 @@ class IsalInflater final : public Inflater {
 #endif
 
 // One inflater of each kind per thread serves every image it checks: setting one up anew for
-// each of many small images costs more than checking them.
+// each of many small images costs more than checking them. They never inflate at once, and share
+// one slice buffer, left uninitialised: small images touch only the start of it.
+struct ThreadInflaters {
+    std::unique_ptr<uint8_t[]> slice{new uint8_t[kSliceSize]};
+    ZlibInflater zlib{slice.get()};
+#if KESTROVA_HAVE_ISAL
+    std::optional<IsalInflater> isal;
+#endif
+};
+
+ThreadInflaters& threadInflaters() {
+    thread_local ThreadInflaters inflaters;
+    return inflaters;
+}
+
 Inflater& zlibInflater() {
-    thread_local ZlibInflater inflater;
-    return inflater;
+    return threadInflaters().zlib;
 }
 
 // The inflater for an image of `expectedSize` inflated bytes.
@@ -444,8 +454,11 @@ Inflater& inflaterFor(InflateEngine engine, uint64_t expectedSize) {
     if (engine == InflateEngine::kIsal ||
         (engine == InflateEngine::kAuto && isalPays(expectedSize))) {
         if (const Isal* library = isal()) {
-            thread_local IsalInflater inflater(*library);
-            return inflater;
+            ThreadInflaters& inflaters = threadInflaters();
+            if (!inflaters.isal) {
+                inflaters.isal.emplace(*library, inflaters.slice.get());
+            }
+            return *inflaters.isal;
         }
     }
 #else
