@@ -13,40 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_reader.h"
 #include "imaging/error.h"
 #include "imaging/png_image.h"
 #include "imaging/png_stream_check.h"
 
 namespace {
 
-// Hands the stream out in pieces of at most `pieceSize` bytes.
-class PieceInput final : public kestrova::PngStreamInput {
-  public:
-    PieceInput(std::span<const uint8_t> bytes, size_t pieceSize)
-        : m_bytes(bytes), m_pieceSize(pieceSize) {}
-    uint64_t size() const override { return m_bytes.size(); }
-    std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) override {
-        const auto from = static_cast<size_t>(offset);
-        return m_bytes.subspan(from, std::min<size_t>({static_cast<size_t>(maxCount), m_pieceSize,
-                                                       m_bytes.size() - from}));
-    }
-
-  private:
-    std::span<const uint8_t> m_bytes;
-    size_t m_pieceSize;
-};
-
-uint32_t bigEndian32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // The layout a plausible header (IHDR as the first chunk) declares; the check asks for one.
 std::optional<kestrova::PngLayout> declaredLayout(std::span<const uint8_t> bytes) {
     if (bytes.size() < 33 || std::string(bytes.begin() + 12, bytes.begin() + 16) != "IHDR") {
         return std::nullopt;
     }
-    const kestrova::PngLayout layout{bigEndian32(&bytes[16]), bigEndian32(&bytes[20]), bytes[24],
-                                     bytes[25], bytes[28] != 0};
+    const kestrova::PngLayout layout{kestrova::bigEndian32(bytes.subspan(16)),
+                                     kestrova::bigEndian32(bytes.subspan(20)), bytes[24], bytes[25],
+                                     bytes[28] != 0};
     const bool depthKnown = layout.bitDepth == 1 || layout.bitDepth == 2 || layout.bitDepth == 4 ||
                             layout.bitDepth == 8 || layout.bitDepth == 16;
     if (layout.width == 0 || layout.width > 65535 || layout.height == 0 || layout.height > 65535 ||
@@ -84,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<std::string> verdicts;
         for (const kestrova::InflateEngine engine : engines) {
             kestrova::MemoryStreamInput whole(bytes);
-            PieceInput pieces(bytes, 1 + size % 13);
+            kestrova::MemoryStreamInput pieces(bytes, 1 + size % 13);
             verdicts.push_back(verdict(whole, *layout, engine));
             verdicts.push_back(verdict(pieces, *layout, engine));
         }

@@ -227,12 +227,6 @@ void appendImageHeader(ByteWriter& writer, const Bitmap& image) {
     }
 }
 
-Bitmap blackAndWhiteMask(int32_t width, int32_t height) {
-    Bitmap mask(width, height, 1);
-    mask.setPalette({kBlack, kWhite});
-    return mask;
-}
-
 }  // namespace
 
 EntryImageSize MeasureEntryImage(TDataStruct& entry) {
@@ -275,7 +269,7 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
     if (keyed) {
         // An empty image has no corner to take the key colour from, and no pixel to mark.
         work.mask = width > 0 && height > 0 ? reduceToMask(bitmap, keyColour(entry))
-                                            : blackAndWhiteMask(width, height);
+                                            : clearMask(width, height);
         andMask = &work.mask;
     } else if (mode == tmMask && !entry.Mask.empty()) {
         // A 1-bit mask is used as it stands, its set bits being the transparent pixels, whatever
@@ -286,7 +280,7 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
         if (entry.Mask.width() == width && entry.Mask.height() == height) {
             andMask = &entry.Mask;
         } else {
-            work.mask = blackAndWhiteMask(width, height);
+            work.mask = clearMask(width, height);
             fitMask(entry.Mask, work.mask);
             andMask = &work.mask;
         }

@@ -45,8 +45,7 @@ void clipAxis(int64_t& dst, int64_t& src, int64_t& length, int64_t dstSize, int6
 
 // A 1-bit mask, palette {black, white}, with 1 where the source pixel's colour is `colour`.
 Bitmap maskOfColour(const Bitmap& source, Colour colour) {
-    Bitmap mask(source.width(), source.height(), 1);
-    mask.setPalette({kBlack, kWhite});
+    Bitmap mask = clearMask(source.width(), source.height());
     const size_t width = static_cast<size_t>(source.width());
     RowColours colours(source);
     std::vector<Colour> line(width);
@@ -67,6 +66,12 @@ Bitmap maskOfColour(const Bitmap& source, Colour colour) {
 }
 
 }  // namespace
+
+Bitmap clearMask(int32_t width, int32_t height) {
+    Bitmap mask(width, height, 1);
+    mask.setPalette({kBlack, kWhite});
+    return mask;
+}
 
 uint32_t nearestPaletteIndex(std::span<const Colour> palette, Colour colour) {
     uint32_t best = 0;

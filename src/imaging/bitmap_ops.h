@@ -12,6 +12,10 @@ namespace kestrova {
 /// A 32-bit copy: every pixel keeps its colour, the 4th byte is 0.
 Bitmap convertTo32(const Bitmap& source);
 
+/// A 1-bit mask of that size with every bit 0, palette {black, white}: the masks below start
+/// as this.
+Bitmap clearMask(int32_t width, int32_t height);
+
 /// A 1-bit mask of the same size, palette {black, white}: 1 where the pixel's colour equals
 /// `key` (resolved), 0 elsewhere.
 Bitmap reduceToMask(const Bitmap& source, Colour key);

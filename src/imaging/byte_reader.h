@@ -10,6 +10,13 @@
 
 namespace kestrova {
 
+/// The big-endian 32-bit value of the first four of `bytes` (PNG's byte order); there must be
+/// four.
+inline uint32_t bigEndian32(std::span<const uint8_t> bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+           bytes[3];
+}
+
 /// Throws the ImageFormatError of a read of `count` bytes at `offset` that finds only
 /// `remaining` bytes left: for readers of data that is not in memory whole.
 [[noreturn]] void throwDataCut(std::string_view what, uint64_t offset, uint64_t count,

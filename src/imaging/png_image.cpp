@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "imaging/byte_reader.h"
 #include "imaging/error.h"
 #include "imaging/png_stream_check.h"
 
@@ -43,11 +44,6 @@ void check(int result) {
     if (result != SPNG_OK) {
         throwPngFormatError(spng_strerror(result));
     }
-}
-
-uint32_t bigEndian32(std::span<const uint8_t> bytes) {
-    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
-           bytes[3];
 }
 
 // Checks that every chunk up to the end marker IEND is there in full. libspng accepts a stream
@@ -212,18 +208,11 @@ class MappedFileInput final : public PngStreamInput {
 // checked on the way to the end marker.
 PngImage validateStream(std::span<const uint8_t> bytes, PngStreamInput& imageData) {
     spng_ihdr header{};
-    try {
-        const Context ctx = openHeader(bytes, header);
-        check(spng_decode_chunks(ctx.get()));
-        checkPngImageData(
-            imageData, PngLayout{header.width, header.height, header.bit_depth, header.color_type,
-                                 header.interlace_method != SPNG_INTERLACE_NONE});
-    } catch (const ImageFormatError&) {
-        // A stream cut short is reported as such, whatever else the cut made of it. A complete
-        // stream, which the check reads to its end, need not be walked for it beforehand.
-        checkChunksComplete(bytes);
-        throw;
-    }
+    const Context ctx = openHeader(bytes, header);
+    check(spng_decode_chunks(ctx.get()));
+    checkPngImageData(imageData,
+                      PngLayout{header.width, header.height, header.bit_depth, header.color_type,
+                                header.interlace_method != SPNG_INTERLACE_NONE});
     return PngImage::header(bytes);
 }
 
@@ -244,7 +233,14 @@ PngImage PngImage::validateMapped(const FileMapping& file) {
         return validate(file.bytes());
     }
     MappedFileInput input(file);
-    return validateStream(file.bytes(), input);
+    try {
+        return validateStream(file.bytes(), input);
+    } catch (const ImageFormatError&) {
+        // A stream cut short is reported as such, whatever else the cut made of it. The check
+        // reads a valid stream to its end, so only a failed one needs walking for it.
+        checkChunksComplete(file.bytes());
+        throw;
+    }
 }
 
 PngImage PngImage::header(std::span<const uint8_t> bytes) {

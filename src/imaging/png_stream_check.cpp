@@ -84,10 +84,6 @@ std::vector<RowRun> rowRuns(const PngLayout& layout) {
     return runs;
 }
 
-uint32_t bigEndian32(std::span<const uint8_t, 4> b) {
-    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-}
-
 // Reads a stream front to back, from memory or a file alike.
 class StreamCursor {
   public:
@@ -587,7 +583,8 @@ void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngi
 std::span<const uint8_t> MemoryStreamInput::read(uint64_t offset, uint64_t maxCount) {
     const auto from = static_cast<size_t>(offset);
     return m_bytes.subspan(
-        from, static_cast<size_t>(std::min<uint64_t>(maxCount, m_bytes.size() - from)));
+        from,
+        static_cast<size_t>(std::min({maxCount, m_pieceSize, uint64_t{m_bytes.size() - from}})));
 }
 
 }  // namespace kestrova

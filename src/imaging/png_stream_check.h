@@ -48,15 +48,18 @@ class PngStreamInput {
     virtual std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) = 0;
 };
 
-/// A stream in memory, read a whole chunk's data at a time.
+/// A stream in memory, read a whole chunk's data at a time, or, with `pieceSize`, in pieces of
+/// at most that many bytes (as a file read in buffers splits it, anywhere).
 class MemoryStreamInput final : public PngStreamInput {
   public:
-    explicit MemoryStreamInput(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    explicit MemoryStreamInput(std::span<const uint8_t> bytes, uint64_t pieceSize = UINT64_MAX)
+        : m_bytes(bytes), m_pieceSize(pieceSize) {}
     uint64_t size() const override { return m_bytes.size(); }
     std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) override;
 
   private:
     std::span<const uint8_t> m_bytes;
+    uint64_t m_pieceSize;
 };
 
 /// Checks a PNG stream from its first image data chunk (IDAT) to its end marker (IEND): the

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_reader.h"
 #include "imaging/error.h"
 #include "imaging/png_image.h"
 #include "png_builder.h"
@@ -31,21 +32,6 @@ Bytes concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-// Hands a stream out three bytes at a time, splitting it as reading a file in buffers may:
-// inside a chunk's length, its type, its data and its CRC.
-class TrickleInput final : public PngStreamInput {
-  public:
-    explicit TrickleInput(const Bytes& bytes) : m_bytes(bytes) {}
-    uint64_t size() const override { return m_bytes.size(); }
-    std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) override {
-        return std::span(m_bytes).subspan(offset,
-                                          std::min<uint64_t>({maxCount, 3, size() - offset}));
-    }
-
-  private:
-    const Bytes& m_bytes;
-};
-
 // Checks the stream with each inflater the system has (zlib's, and ISA-L's where it loads),
 // reading it whole and a few bytes at a time.
 void checkEveryWay(const Bytes& png, const PngLayout& layout,
@@ -59,19 +45,15 @@ void checkEveryWay(const Bytes& png, const PngLayout& layout,
         MemoryStreamInput whole(png);
         expect([&] { checkPngImageData(whole, layout, engine); });
         SCOPED_TRACE("three bytes at a time");
-        TrickleInput trickle(png);
+        MemoryStreamInput trickle(png, 3);
         expect([&] { checkPngImageData(trickle, layout, engine); });
     }
 }
 
-uint32_t bigEndian32At(const Bytes& bytes, size_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-           (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
-}
-
 // The layout of a stream whose first chunk is its header.
 PngLayout layoutOf(const Bytes& png) {
-    return {bigEndian32At(png, 16), bigEndian32At(png, 20), png[24], png[25], png[28] != 0};
+    return {bigEndian32(std::span(png).subspan(16)), bigEndian32(std::span(png).subspan(20)),
+            png[24], png[25], png[28] != 0};
 }
 
 // Validation refuses the stream, and so does the check every way.
