@@ -13,14 +13,14 @@ find_package(ZLIB REQUIRED)
 # - an unpacked libspng source, compiled here as a static library. Debian ships libspng only as a
 #   shared library, and none for mingw-w64, so Linux builds and the cross build for Windows take
 #   this road by default, with the source of the installed libspng-dev's version that
-#   scripts/fetch-spng-source unpacks into the build folder (run here when it is missing; should
-#   it fail, Linux builds fall back to the shared libspng);
+#   scripts/fetch-debian-source unpacks into the build folder (run here when it is missing;
+#   should it fail, Linux builds fall back to the shared libspng);
 # - on Windows, the CMake package of vcpkg's libspng;
 # - elsewhere pkg-config (Debian ships no CMake package for libspng, only spng.pc).
 if((CMAKE_CROSSCOMPILING AND WIN32) OR NOT WIN32)
   set(_kestrova_spng_default "${CMAKE_BINARY_DIR}/_deps/libspng")
   if(NOT EXISTS "${_kestrova_spng_default}/spng/spng.c")
-    execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/fetch-spng-source"
+    execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/fetch-debian-source" libspng
                             "${CMAKE_BINARY_DIR}/_deps"
                     RESULT_VARIABLE _kestrova_fetch_result)
     if(NOT _kestrova_fetch_result EQUAL 0 AND NOT WIN32)
@@ -35,7 +35,7 @@ set(KESTROVA_SPNG_SOURCE_DIR "${_kestrova_spng_default}"
 if(KESTROVA_SPNG_SOURCE_DIR)
   if(NOT EXISTS "${KESTROVA_SPNG_SOURCE_DIR}/spng/spng.c")
     message(FATAL_ERROR "No libspng source in ${KESTROVA_SPNG_SOURCE_DIR}; run "
-                        "scripts/fetch-spng-source ${CMAKE_BINARY_DIR}/_deps first")
+                        "scripts/fetch-debian-source libspng ${CMAKE_BINARY_DIR}/_deps first")
   endif()
   enable_language(C)
   add_library(kestrova_spng STATIC "${KESTROVA_SPNG_SOURCE_DIR}/spng/spng.c")
@@ -76,8 +76,55 @@ else()
 endif()
 
 # ISA-L's inflater validates PNG image data about twice as fast as zlib's; where it is missing
-# (the Windows build) zlib does the same checks.
+# (the Windows build) zlib does the same checks. Linux builds compile it in, from the Debian
+# source package of the installed libisal-dev's version, with ISA-L's own makefile (its
+# assembly needs nasm): loading the shared library at start costs a small batch run about 0.8 ms
+# on a virtual machine. Without the source or nasm, the shared library is linked instead.
+# The target kestrova_isal stands for either; KESTROVA_HAVE_ISAL says whether there is one.
+set(KESTROVA_HAVE_ISAL OFF)
 if(NOT WIN32)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(ISAL IMPORTED_TARGET libisal)
+  find_program(KESTROVA_NASM nasm)
+  find_program(KESTROVA_MAKE NAMES make gmake)
+  set(_kestrova_isal_source "${CMAKE_BINARY_DIR}/_deps/libisal")
+  if(NOT KESTROVA_NASM OR NOT KESTROVA_MAKE)
+    message(WARNING "ISA-L is not compiled in without nasm and make; linking the shared libisal")
+  elseif(NOT EXISTS "${_kestrova_isal_source}/igzip/igzip_inflate.c")
+    execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/fetch-debian-source" libisal
+                            "${CMAKE_BINARY_DIR}/_deps"
+                    RESULT_VARIABLE _kestrova_fetch_result)
+    if(NOT _kestrova_fetch_result EQUAL 0)
+      message(WARNING "No ISA-L source could be fetched; linking the shared libisal instead")
+    endif()
+  endif()
+  if(KESTROVA_NASM AND KESTROVA_MAKE AND EXISTS "${_kestrova_isal_source}/igzip/igzip_inflate.c")
+    # Only the inflater and the CRCs are built. The C objects are position-independent, as the
+    # assembly is, since the window module links the core too.
+    set(_kestrova_isal_archive "${_kestrova_isal_source}/bin/isa-l.a")
+    add_custom_command(
+      OUTPUT "${_kestrova_isal_archive}"
+      COMMAND "${KESTROVA_MAKE}" -s -j2 -f Makefile.unx "units=igzip crc"
+              "CC=${CMAKE_C_COMPILER} -fPIC" "AS=${KESTROVA_NASM}" lib
+      WORKING_DIRECTORY "${_kestrova_isal_source}"
+      COMMENT "Building ISA-L's inflater and CRCs"
+      VERBATIM)
+    add_custom_target(kestrova_isal_build DEPENDS "${_kestrova_isal_archive}")
+    # Its headers are used as an installed ISA-L lays them out: <isa-l/igzip_lib.h>.
+    file(GLOB _kestrova_isal_headers "${_kestrova_isal_source}/include/*.h")
+    file(COPY ${_kestrova_isal_headers}
+         DESTINATION "${CMAKE_BINARY_DIR}/_deps/isal-include/isa-l")
+    add_library(kestrova_isal STATIC IMPORTED GLOBAL)
+    set_target_properties(kestrova_isal PROPERTIES
+      IMPORTED_LOCATION "${_kestrova_isal_archive}"
+      INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/_deps/isal-include")
+    add_dependencies(kestrova_isal kestrova_isal_build)
+    set(KESTROVA_HAVE_ISAL ON)
+  else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(ISAL IMPORTED_TARGET GLOBAL libisal)
+    if(ISAL_FOUND)
+      add_library(kestrova_isal INTERFACE)
+      target_link_libraries(kestrova_isal INTERFACE PkgConfig::ISAL)
+      set(KESTROVA_HAVE_ISAL ON)
+    endif()
+  endif()
 endif()

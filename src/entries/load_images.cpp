@@ -322,7 +322,6 @@ void loadSources(const std::vector<std::string>& lines, EntryList& list, PngFile
     if (memoryForecast) {
         memoryForecast(heldBytes);
     }
-    expectPngFiles(pngBytes);
     // Checking PNG files later pays where there are enough of them to keep a second thread
     // busy while the caller writes.
     if (deferred != nullptr && pngBytes < kWorthAWorker) {

@@ -2,17 +2,14 @@
 
 #include <zlib.h>
 #if KESTROVA_HAVE_ISAL
-#include <dlfcn.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #endif
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -209,45 +206,6 @@ class RowWalker {
     uint64_t m_leftInRow = 0;
 };
 
-#if KESTROVA_HAVE_ISAL
-// ISA-L, opened when first asked for: a batch run that checks little image data does not pay
-// for loading it. Builds without it, and systems where it is not installed, use zlib alone.
-struct Isal {
-    decltype(&::isal_inflate_init) initState = nullptr;
-    decltype(&::isal_inflate) inflateStream = nullptr;
-    decltype(&::crc32_gzip_refl) crc = nullptr;
-};
-
-const Isal* isal() {
-    static const std::optional<Isal> library = []() -> std::optional<Isal> {
-        void* handle = dlopen(KESTROVA_ISAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            return std::nullopt;
-        }
-        Isal functions;
-        functions.initState =
-            reinterpret_cast<decltype(functions.initState)>(dlsym(handle, "isal_inflate_init"));
-        functions.inflateStream =
-            reinterpret_cast<decltype(functions.inflateStream)>(dlsym(handle, "isal_inflate"));
-        functions.crc = reinterpret_cast<decltype(functions.crc)>(dlsym(handle, "crc32_gzip_refl"));
-        if (!functions.initState || !functions.inflateStream || !functions.crc) {
-            return std::nullopt;
-        }
-        return functions;
-    }();
-    return library ? &*library : nullptr;
-}
-
-// Loading ISA-L costs about as much as zlib's slower inflating of a third of a megabyte: images
-// are checked with zlib until the process has checked about that much.
-constexpr uint64_t kIsalWorthIt = uint64_t{384} << 10;
-std::atomic<uint64_t> g_checkedBytes{0};
-
-bool isalPays(uint64_t expectedSize) {
-    return g_checkedBytes.fetch_add(expectedSize, std::memory_order_relaxed) + expectedSize >=
-           kIsalWorthIt;
-}
-#endif
 
 // Inflates one zlib stream after another, slice by slice; the inflater checks each stream's
 // adler32 at its end. Two inflaters check the same things: zlib's, and ISA-L's, which is about
@@ -383,11 +341,11 @@ class ZlibInflater final : public Inflater {
 #if KESTROVA_HAVE_ISAL
 class IsalInflater final : public Inflater {
   public:
-    IsalInflater(const Isal& isal, uint8_t* sliceBuffer) : Inflater(sliceBuffer), m_isal(isal) {}
+    explicit IsalInflater(uint8_t* sliceBuffer) : Inflater(sliceBuffer) {}
 
   private:
     void reset() override {
-        m_isal.initState(m_state.get());
+        isal_inflate_init(m_state.get());
         m_state->crc_flag = ISAL_ZLIB;  // parse the zlib header and check the adler32
     }
 
@@ -399,7 +357,7 @@ class IsalInflater final : public Inflater {
     Step inflateSlice(std::span<uint8_t> slice) override {
         m_state->next_out = slice.data();
         m_state->avail_out = static_cast<uint32_t>(slice.size());
-        const int result = m_isal.inflateStream(m_state.get());
+        const int result = isal_inflate(m_state.get());
         Step step;
         if (result != ISAL_DECOMP_OK) {
             // After a fault ISA-L's counts cannot be trusted (the input left has been seen to
@@ -416,10 +374,9 @@ class IsalInflater final : public Inflater {
     }
 
     uint32_t crc(uint32_t previous, std::span<const uint8_t> bytes) const override {
-        return m_isal.crc(previous, bytes.data(), bytes.size());
+        return crc32_gzip_refl(previous, bytes.data(), bytes.size());
     }
 
-    const Isal& m_isal;
     std::unique_ptr<inflate_state> m_state{new inflate_state};  // set up by isal_inflate_init
 };
 #endif
@@ -431,7 +388,7 @@ struct ThreadInflaters {
     std::unique_ptr<uint8_t[]> slice{new uint8_t[kSliceSize]};
     ZlibInflater zlib{slice.get()};
 #if KESTROVA_HAVE_ISAL
-    std::optional<IsalInflater> isal;
+    IsalInflater isal{slice.get()};
 #endif
 };
 
@@ -444,22 +401,13 @@ Inflater& zlibInflater() {
     return threadInflaters().zlib;
 }
 
-// The inflater for an image of `expectedSize` inflated bytes.
-Inflater& inflaterFor(InflateEngine engine, uint64_t expectedSize) {
+Inflater& inflaterFor(InflateEngine engine) {
 #if KESTROVA_HAVE_ISAL
-    if (engine == InflateEngine::kIsal ||
-        (engine == InflateEngine::kAuto && isalPays(expectedSize))) {
-        if (const Isal* library = isal()) {
-            ThreadInflaters& inflaters = threadInflaters();
-            if (!inflaters.isal) {
-                inflaters.isal.emplace(*library, inflaters.slice.get());
-            }
-            return *inflaters.isal;
-        }
+    if (engine == InflateEngine::kIsal) {
+        return threadInflaters().isal;
     }
 #else
     static_cast<void>(engine);
-    static_cast<void>(expectedSize);
 #endif
     return zlibInflater();
 }
@@ -507,15 +455,9 @@ uint64_t pngImageDataSize(const PngLayout& layout) {
     return size;
 }
 
-void expectPngFiles([[maybe_unused]] uint64_t fileBytes) {
-#if KESTROVA_HAVE_ISAL
-    g_checkedBytes.fetch_add(fileBytes, std::memory_order_relaxed);
-#endif
-}
-
 bool isalInflaterAvailable() {
 #if KESTROVA_HAVE_ISAL
-    return isal() != nullptr;
+    return true;
 #else
     return false;
 #endif
@@ -565,7 +507,7 @@ void checkImageData(PngStreamInput& png, const PngLayout& layout, Inflater& infl
 }  // namespace
 
 void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngine engine) {
-    Inflater& inflater = inflaterFor(engine, pngImageDataSize(layout));
+    Inflater& inflater = inflaterFor(engine);
     if (&inflater == &zlibInflater()) {
         checkImageData(png, layout, inflater);
         return;

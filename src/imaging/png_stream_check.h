@@ -25,18 +25,13 @@ struct PngLayout {
 /// packed samples.
 uint64_t pngImageDataSize(const PngLayout& layout);
 
-/// Which inflater checks the image data. kAuto takes zlib's until the process has checked enough
-/// image data for ISA-L's, about twice as fast, to repay loading the library; kIsal asks for
-/// ISA-L's wherever it can be loaded. Both check the same things; the choice is for speed.
-enum class InflateEngine { kAuto, kZlib, kIsal };
+/// Which inflater checks the image data: kIsal asks for ISA-L's, about twice as fast as zlib's,
+/// where the build has it, and gets zlib's where not. Both check the same things; the choice is
+/// for speed.
+enum class InflateEngine { kZlib, kIsal };
 
-/// Whether ISA-L's inflater can be had: the build has it and the system can load the library.
+/// Whether the build has ISA-L's inflater.
 bool isalInflaterAvailable();
-
-/// Tells the check that the process is about to check PNG files of `fileBytes` bytes in all, so
-/// that kAuto can take ISA-L's inflater from the first image on when they make loading it pay.
-/// File bytes count as image data: most image data inflates to more than its file's size.
-void expectPngFiles(uint64_t fileBytes);
 
 /// Where the check reads a stream from: bytes in memory, or a file read piece by piece.
 class PngStreamInput {
@@ -71,5 +66,5 @@ class MemoryStreamInput final : public PngStreamInput {
 /// faults are reported as if its CRC had been checked before its data.
 /// Holds a few hundred KiB whatever the image size. Throws ImageFormatError.
 void checkPngImageData(PngStreamInput& png, const PngLayout& layout,
-                       InflateEngine engine = InflateEngine::kAuto);
+                       InflateEngine engine = InflateEngine::kIsal);
 }  // namespace kestrova
