@@ -8,15 +8,9 @@
 
 #include "imaging/file_io.h"
 #else
-#include <iconv.h>
+#include <cstdint>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
-#include <type_traits>
-
-#include "imaging/error.h"
+#include "app/utf8.h"
 #endif
 
 namespace kestrova {
@@ -92,49 +86,36 @@ std::string legacyCodePageName() {
 
 namespace {
 
-// glibc's CP932 is Microsoft's variant of Shift-JIS: 0x5C is the backslash, as paths need.
-constexpr const char* kLegacyCodePage = "CP932";
+// The table comes from glibc's CP932 converter, Microsoft's variant of Shift-JIS: 0x5C is the
+// backslash, as paths need. Using it needs no converter to be loaded at run time.
+#include "cp932_table.inc"
 
-struct IconvCloser {
-    void operator()(iconv_t cd) const { iconv_close(cd); }
-};
-using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
-
-[[noreturn]] void throwConversionError(int error) {
-    throw ListFileError(std::string("文字コード CP932 のテキストを変換できません。") +
-                        std::strerror(error));
-}
+constexpr uint16_t kLeadByte = 0xFFFE;
+constexpr uint16_t kNoCharacter = 0xFFFF;
 
 }  // namespace
 
 LegacyConversion legacyToUtf8(std::string_view legacy) {
-    // CP932 keeps every ASCII byte as it is (0x5C included), so the usual list file of ASCII
-    // paths needs no converter, whose loading costs more than a small batch run's whole work.
-    if (std::all_of(legacy.begin(), legacy.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return {std::string(legacy), std::nullopt};
-    }
-    const iconv_t raw = iconv_open("UTF-8", kLegacyCodePage);
-    if (raw == reinterpret_cast<iconv_t>(-1)) {
-        throwConversionError(errno);
-    }
-    const IconvHandle cd(raw);
-
     LegacyConversion result;
-    // A CP932 character of one or two bytes takes at most three bytes in UTF-8.
-    result.utf8.resize(legacy.size() * 3);
-    char* in = const_cast<char*>(legacy.data());
-    size_t inLeft = legacy.size();
-    char* out = result.utf8.data();
-    size_t outLeft = result.utf8.size();
-    if (iconv(cd.get(), &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-        // EILSEQ: an invalid sequence; EINVAL: a lead byte without its trail byte at the end.
-        if (errno != EILSEQ && errno != EINVAL) {
-            throwConversionError(errno);
+    result.utf8.reserve(legacy.size());
+    for (size_t pos = 0; pos < legacy.size();) {
+        const auto byte = static_cast<uint8_t>(legacy[pos]);
+        uint16_t character = kCp932Single[byte];
+        size_t length = 1;
+        if (character == kLeadByte) {
+            character =
+                pos + 1 < legacy.size()
+                    ? kCp932Double[kCp932LeadSlot[byte]][static_cast<uint8_t>(legacy[pos + 1])]
+                    : kNoCharacter;
+            length = 2;
         }
-        result.invalidAt = legacy.size() - inLeft;
+        if (character == kNoCharacter) {
+            result.invalidAt = pos;
+            break;
+        }
+        appendUtf8(result.utf8, character);
+        pos += length;
     }
-    result.utf8.resize(result.utf8.size() - outLeft);
     return result;
 }
 

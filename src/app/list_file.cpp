@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/legacy_codepage.h"
+#include "app/utf8.h"
 #include "imaging/error.h"
 #include "imaging/file_io.h"
 
@@ -24,24 +25,6 @@ constexpr const char* kInvalidSequence = " として正しくないバイト列"
 
 bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 Decoded decodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
