@@ -45,16 +45,7 @@ if(KESTROVA_SPNG_SOURCE_DIR)
   target_compile_definitions(kestrova_spng PUBLIC SPNG_STATIC)
   set_target_properties(kestrova_spng PROPERTIES C_STANDARD 99)
   target_link_libraries(kestrova_spng PUBLIC ZLIB::ZLIB)
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    # pow(), for gamma correction that Kestrova never asks for, is libspng's one use of libm:
-    # it is looked up in libm when first called, so that no run has to load libm.
-    target_sources(kestrova_spng PRIVATE "${PROJECT_SOURCE_DIR}/src/imaging/spng_lazy_pow.c")
-    set_source_files_properties("${KESTROVA_SPNG_SOURCE_DIR}/spng/spng.c" TARGET_DIRECTORY
-      kestrova_spng PROPERTIES COMPILE_OPTIONS
-      "-include;${PROJECT_SOURCE_DIR}/src/imaging/spng_lazy_pow.h")
-    target_link_libraries(kestrova_spng PUBLIC ${CMAKE_DL_LIBS})
-    target_compile_definitions(kestrova_spng PUBLIC KESTROVA_SPNG_LAZY_POW)
-  elseif(NOT WIN32)
+  if(NOT WIN32)
     target_link_libraries(kestrova_spng PUBLIC m)  # pow, for gamma
   endif()
   # Fuzz campaigns compile libspng like our own code: coverage then guides the fuzzer into it,
@@ -118,6 +109,7 @@ if(NOT WIN32)
       INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/_deps/isal-include")
     add_dependencies(kestrova_isal kestrova_isal_build)
     set(KESTROVA_HAVE_ISAL ON)
+    set(_kestrova_isal_static ON)
   else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(ISAL IMPORTED_TARGET GLOBAL libisal)
@@ -127,4 +119,11 @@ if(NOT WIN32)
       set(KESTROVA_HAVE_ISAL ON)
     endif()
   endif()
+endif()
+
+# Whether every library the batch executable takes is compiled in or static, so that the
+# executable itself can be linked statically (see src/app).
+set(KESTROVA_STATIC_DEPENDENCIES OFF)
+if(NOT WIN32 AND KESTROVA_SPNG_SOURCE_DIR AND (NOT KESTROVA_HAVE_ISAL OR _kestrova_isal_static))
+  set(KESTROVA_STATIC_DEPENDENCIES ON)
 endif()

@@ -1,9 +1,11 @@
 #pragma once
-// The interface between the executable and the window module. The module is a shared library
-// loaded only when a window or dialog is needed, so a batch run with an output argument never
-// loads Qt. Strings cross the boundary as UTF-8.
+// The interface between the batch executable and the window: the entry points of the window
+// code, which is a module loaded on demand on Windows and a program of its own elsewhere, so that
+// a batch run with an output argument never loads Qt. Strings cross the boundary as UTF-8.
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 extern "C" {
 
@@ -14,7 +16,21 @@ typedef int (*KestrovaRunWindowFn)(int argc, char** argv);
 /// NUL-terminated) to `path` when confirmed, 0 when cancelled, -1 with a message in `path`
 /// when no dialog can be shown (no display, or a path longer than `capacity`).
 typedef int (*KestrovaAskIconNameFn)(int argc, char** argv, char* path, size_t capacity);
+
+#ifndef _WIN32
+// The entry points themselves, for the window program, which links them.
+int kestrova_run_window(int argc, char** argv);
+int kestrova_ask_icon_name(int argc, char** argv, char* path, size_t capacity);
+#endif
 }
 
 inline constexpr const char* kRunWindowSymbol = "kestrova_run_window";
 inline constexpr const char* kAskIconNameSymbol = "kestrova_ask_icon_name";
+
+namespace kestrova {
+
+/// The dialog's answer through the entry point `ask`: the chosen path, or nothing when the user
+/// cancelled. Throws Error with the entry point's message when no dialog could be shown.
+std::optional<std::string> askIconNameWith(KestrovaAskIconNameFn ask, int argc, char** argv);
+
+}  // namespace kestrova

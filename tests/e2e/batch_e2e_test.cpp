@@ -106,9 +106,10 @@ class BatchRun : public ::testing::Test {
         return path;
     }
 
-    // Runs kestrova with the arguments and collects its exit code and output.
-    RunResult run(const std::vector<std::string>& args, const std::string& env = "") const {
-        std::string command = env + " \"" + utf8(binary()) + "\"";
+    // Runs kestrova (or `program`) with the arguments and collects its exit code and output.
+    RunResult run(const std::vector<std::string>& args, const std::string& env = "",
+                  const fs::path& program = binary()) const {
+        std::string command = env + " \"" + utf8(program) + "\"";
         for (const auto& arg : args) {
             command += " \"" + arg + "\"";
         }
@@ -211,7 +212,37 @@ TEST_F(BatchRun, WithoutOutputArgumentAndWithoutDisplayFailsClearly) {
     const auto result = run({listFile({}).string()}, kNoDisplay);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("kestrova: ", 0), 0u) << result.err;
+#ifndef _WIN32
+    // The window program beside the executable took the command over and found no display for
+    // its dialog.
+    EXPECT_EQ(result.err, "kestrova: Error: no display is available to show the save dialog\n");
+#endif
 }
+
+#ifndef _WIN32
+// Without the window program beside it, the executable says so when it needs the window or the
+// dialog. It never takes a program of that name from anywhere else, the current folder included.
+TEST_F(BatchRun, WithoutTheWindowProgramBesideItTheWindowAndDialogFailClearly) {
+    const auto alone = m_dir / "alone";
+    fs::create_directory(alone);
+    fs::copy_file(binary(), alone / "kestrova");
+    const auto decoyRan = m_dir / "decoy ran";
+    writeText(m_dir / "kestrova_window", "#!/bin/sh\ntouch \"" + utf8(decoyRan) + "\"\n");
+    fs::permissions(m_dir / "kestrova_window", fs::perms::owner_all);
+    const std::string inFolder = "cd \"" + utf8(m_dir) + "\" && " + kNoDisplay;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{listFile({}).string()}}) {
+        const auto result = run(args, inFolder, alone / "kestrova");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(
+            result.err.rfind(
+                "kestrova: Error: ウィンドウプログラム kestrova_window を起動できません。", 0),
+            0u)
+            << result.err;
+    }
+    EXPECT_FALSE(fs::exists(decoyRan));
+}
+#endif
 
 // Japanese names in the arguments, in the list file and in the folders, with the list in UTF-8
 // and in Shift-JIS: the command line arrives as wide text on Windows, every path is opened through

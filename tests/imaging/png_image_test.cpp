@@ -229,16 +229,6 @@ TEST(PngImage, ValidatesMappedFilesAsItValidatesBytes) {
     }
 }
 
-#ifdef KESTROVA_SPNG_LAZY_POW
-extern "C" double kestrova_spng_pow(double base, double exponent);
-
-// libspng's pow() is looked up in libm when first called; it must find it.
-TEST(PngImage, LibspngFindsPowInLibm) {
-    EXPECT_EQ(kestrova_spng_pow(2.0, 10.0), 1024.0);
-    EXPECT_EQ(kestrova_spng_pow(0.25, 0.5), 0.5);
-}
-#endif
-
 TEST(PngImage, HoldsOneRowOfAnImageThatClaimsToBeHuge) {
     // The huge header again, with its first rows' data and an end marker, so that decoding starts.
     const Bytes shortData = test::pngFile({{"IHDR", test::ihdrData(65535, 65535, 16, 6)},

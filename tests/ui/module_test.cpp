@@ -1,7 +1,5 @@
-// The window module as the executable uses it: loaded with dlopen, its two entry points called
-// from a process that has no application object of its own.
-
-#include <dlfcn.h>
+// The window's two entry points as the window program calls them, from a process that has no
+// application object of its own.
 
 #include <functional>
 
@@ -46,16 +44,10 @@ void answerFileDialog(const QString& text) {
     timer->start(20);
 }
 
-template <typename Fn>
-Fn entryPoint(const char* symbol) {
-    static void* module = dlopen(KESTROVA_UI_MODULE, RTLD_NOW | RTLD_LOCAL);
-    return module == nullptr ? nullptr : reinterpret_cast<Fn>(dlsym(module, symbol));
-}
-
 int askIconName(char* buffer, size_t capacity) {
     char name[] = "kestrova";
     char* argv[] = {name, nullptr};
-    return entryPoint<KestrovaAskIconNameFn>(kAskIconNameSymbol)(1, argv, buffer, capacity);
+    return kestrova_ask_icon_name(1, argv, buffer, capacity);
 }
 
 }  // namespace
@@ -64,7 +56,6 @@ class ModuleTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void entryPointsAreExported();
     void windowRunsUntilClosed();
     void askIconNameConfirmed();
     void askIconNameCancelled();
@@ -72,11 +63,6 @@ class ModuleTest : public QObject {
     void askIconNameWithoutDisplay();
     void cleanup() { g_onApplicationStart = nullptr; }
 };
-
-void ModuleTest::entryPointsAreExported() {
-    QVERIFY(entryPoint<KestrovaRunWindowFn>(kRunWindowSymbol) != nullptr);
-    QVERIFY(entryPoint<KestrovaAskIconNameFn>(kAskIconNameSymbol) != nullptr);
-}
 
 void ModuleTest::windowRunsUntilClosed() {
     QString title;
@@ -94,7 +80,7 @@ void ModuleTest::windowRunsUntilClosed() {
     };
     char name[] = "kestrova";
     char* argv[] = {name, nullptr};
-    QCOMPARE(entryPoint<KestrovaRunWindowFn>(kRunWindowSymbol)(1, argv), 0);
+    QCOMPARE(kestrova_run_window(1, argv), 0);
     QVERIFY(visible);
     QCOMPARE(title, QStringLiteral("Kestrova"));
     QCOMPARE(application, QStringLiteral("Kestrova"));

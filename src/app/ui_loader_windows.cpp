@@ -1,24 +1,18 @@
-#include "app/ui_loader.h"
+// The window module on Windows: kestrova_ui.dll beside the executable, loaded on demand.
 
-#include <array>
+#include <windows.h>
+
 #include <filesystem>
 #include <string>
 
+#include "app/ui_loader.h"
 #include "app/ui_module.h"
 #include "imaging/error.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
 #include "imaging/native_file.h"
-#else
-#include <dlfcn.h>
-#endif
 
 namespace kestrova {
 namespace {
 
-#ifdef _WIN32
 constexpr const char* kModuleFile = "kestrova_ui.dll";
 
 std::filesystem::path executableFolder() {
@@ -42,29 +36,6 @@ void* openModule(std::string& reason) {
 void* findSymbol(void* module, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
-#else
-constexpr const char* kModuleFile = "kestrova_ui.so";
-
-std::filesystem::path executableFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : self.parent_path();
-}
-
-void* openModule(std::string& reason) {
-    const auto path = executableFolder() / kModuleFile;
-    // The module stays loaded for the rest of the process: Qt cannot be unloaded safely.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        reason = dlerror();
-    }
-    return module;
-}
-
-void* findSymbol(void* module, const char* name) {
-    return dlsym(module, name);
-}
-#endif
 
 template <typename Fn>
 Fn loadEntryPoint(const char* symbol) {
@@ -91,16 +62,7 @@ int runWindowModule(int argc, char** argv) {
 }
 
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
-    const auto ask = loadEntryPoint<KestrovaAskIconNameFn>(kAskIconNameSymbol);
-    std::array<char, 65536> path{};
-    const int result = ask(argc, argv, path.data(), path.size());
-    if (result < 0) {
-        throw Error(path.data());
-    }
-    if (result == 0) {
-        return std::nullopt;
-    }
-    return std::string(path.data());
+    return askIconNameWith(loadEntryPoint<KestrovaAskIconNameFn>(kAskIconNameSymbol), argc, argv);
 }
 
 }  // namespace kestrova

@@ -1,0 +1,55 @@
+// The window program beside the executable (kestrova_window), which takes this process over with
+// the same command line when a window or the save dialog is needed. The batch executable is
+// linked statically, and a statically linked process cannot load Qt itself.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/ui_loader.h"
+#include "imaging/error.h"
+#include "imaging/native_file.h"
+
+namespace kestrova {
+namespace {
+
+constexpr const char* kWindowProgram = "kestrova_window";
+
+[[noreturn]] void throwCannotStart(const std::error_code& code) {
+    throw Error("ウィンドウプログラム " + std::string(kWindowProgram) + " を起動できません。" +
+                errorText(code));
+}
+
+// Never returns: the window program replaces this process, keeping its standard streams, and
+// its exit code becomes the command's.
+[[noreturn]] void startWindowProgram(int argc, char** argv) {
+    // The program is looked for beside this executable only, never in the current folder.
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        throwCannotStart(ec);
+    }
+    std::string program = (self.parent_path() / kWindowProgram).string();
+    std::vector<char*> args(argv, argv + argc);
+    args.at(0) = program.data();
+    args.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(program.c_str(), args.data());
+    throwCannotStart(std::error_code(errno, std::generic_category()));
+}
+
+}  // namespace
+
+int runWindowModule(int argc, char** argv) {
+    startWindowProgram(argc, argv);
+}
+
+std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
+    startWindowProgram(argc, argv);
+}
+
+}  // namespace kestrova

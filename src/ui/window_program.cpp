@@ -1,0 +1,18 @@
+// The window program (kestrova_window), which the batch executable starts in its own place when
+// a window or the save dialog is needed: the same command line, with the window's entry points
+// linked in.
+
+#include "app/ui_loader.h"
+#include "app/ui_module.h"
+
+namespace kestrova {
+
+int runWindowModule(int argc, char** argv) {
+    return kestrova_run_window(argc, argv);
+}
+
+std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
+    return askIconNameWith(&kestrova_ask_icon_name, argc, argv);
+}
+
+}  // namespace kestrova
