@@ -3,7 +3,7 @@
 # On Linux the executables carry their own zlib and libspng: a batch run of a few files is over
 # in a few milliseconds, and on virtual machines mapping and relocating each further shared
 # library at start costs a measurable part of them. Debian's zlib1g-dev ships a static zlib
-# built position-independent, so the window module can take it too.
+# built position-independent, so the window can take it too.
 if(NOT WIN32)
   set(ZLIB_USE_STATIC_LIBS ON)
 endif()
@@ -89,7 +89,7 @@ if(NOT WIN32)
   endif()
   if(KESTROVA_NASM AND KESTROVA_MAKE AND EXISTS "${_kestrova_isal_source}/igzip/igzip_inflate.c")
     # Only the inflater and the CRCs are built. The C objects are position-independent, as the
-    # assembly is, since the window module links the core too.
+    # assembly is, since the window links the core too.
     set(_kestrova_isal_archive "${_kestrova_isal_source}/bin/isa-l.a")
     add_custom_command(
       OUTPUT "${_kestrova_isal_archive}"

@@ -1,9 +1,11 @@
 // Start-up: without arguments the window; with arguments the batch run
 //   kestrova LISTFILE [OUTPUT.ico]
-// The executable links no Qt: the window module is opened only for the window or the save dialog.
+// The executable links no Qt: the window and the save dialog are reached only when needed (see
+// app/ui_loader.h).
 // Nor does it use the C++ streams, whose set-up at start costs a batch run of a few files more
 // than a tenth of its time; messages go out through C's stdio.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -100,6 +102,7 @@ int wmain(int argc, wchar_t** wargv) {
 }
 #else
 int main(int argc, char** argv) {
-    return start(argc, argv, std::vector<std::string>(argv + 1, argv + argc));
+    // A process may be started without even its own name in argv.
+    return start(argc, argv, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,8 +35,10 @@ constexpr const char* kWindowProgram = "kestrova_window";
         throwCannotStart(ec);
     }
     std::string program = (self.parent_path() / kWindowProgram).string();
-    std::vector<char*> args(argv, argv + argc);
-    args.at(0) = program.data();
+    // The program's own name first, then this command's arguments (none when it was started
+    // without even a name).
+    std::vector<char*> args{program.data()};
+    args.insert(args.end(), argv + std::min(argc, 1), argv + argc);
     args.push_back(nullptr);
     std::fflush(nullptr);
     execv(program.c_str(), args.data());
