@@ -53,16 +53,19 @@ void reportError(const std::string& line) {
 }
 
 int start(int argc, char** argv, const std::vector<std::string>& args) {
-    if (args.empty()) {
-        try {
+    try {
+        if (args.empty()) {
             return kestrova::runWindowModule(argc, argv);
-        } catch (const kestrova::Error& e) {
-            reportError(std::string("kestrova: ") + e.kind() + ": " + e.what() + "\n");
-            return 1;
         }
-    }
-    if (answersOption(args[0])) {
-        return 0;
+        if (answersOption(args[0])) {
+            return 0;
+        }
+        if (args.size() == 1) {
+            kestrova::handOverDialogRun(argc, argv);
+        }
+    } catch (const kestrova::Error& e) {
+        reportError(std::string("kestrova: ") + e.kind() + ": " + e.what() + "\n");
+        return 1;
     }
     return kestrova::runBatch(args, reportError,
                               [&] { return kestrova::askIconNameThroughModule(argc, argv); });

@@ -14,10 +14,14 @@ namespace kestrova {
 /// reached.
 int runWindowModule(int argc, char** argv);
 
+/// Where the save dialog is in a program of its own, which runs the whole command, hands a batch
+/// run that will ask for the icon's name over to it before any work is done (the program would
+/// load the sources again) and never returns; throws Error when the program cannot be started.
+/// Does nothing where the dialog is shown from this process.
+void handOverDialogRun(int argc, char** argv);
+
 /// Shows the icon save dialog; nothing when the user cancels. Throws Error when the dialog cannot
-/// be reached or shown (for instance without a display). Where the dialog is in a program of its
-/// own, that program runs the whole command again and never returns here: nothing has been
-/// written before the dialog, and the program reports the same errors in the same order.
+/// be reached or shown (for instance without a display).
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv);
 
 }  // namespace kestrova

@@ -51,6 +51,12 @@ int runWindowModule(int argc, char** argv) {
     startWindowProgram(argc, argv);
 }
 
+void handOverDialogRun(int argc, char** argv) {
+    startWindowProgram(argc, argv);
+}
+
+// Runs that ask are handed over before they start; should one get here, the program runs it
+// again from the start, which is as right, only slower.
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
     startWindowProgram(argc, argv);
 }

@@ -61,6 +61,8 @@ int runWindowModule(int argc, char** argv) {
     return loadEntryPoint<KestrovaRunWindowFn>(kRunWindowSymbol)(argc, argv);
 }
 
+void handOverDialogRun(int, char**) {}
+
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
     return askIconNameWith(loadEntryPoint<KestrovaAskIconNameFn>(kAskIconNameSymbol), argc, argv);
 }

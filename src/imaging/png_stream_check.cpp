@@ -10,6 +10,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,7 +207,6 @@ class RowWalker {
     uint64_t m_leftInRow = 0;
 };
 
-
 // Inflates one zlib stream after another, slice by slice; the inflater checks each stream's
 // adler32 at its end. Two inflaters check the same things: zlib's, and ISA-L's, which is about
 // twice as fast on the large images this check is costly for. Each also gives the chunk CRC
@@ -383,10 +383,11 @@ class IsalInflater final : public Inflater {
 
 // One inflater of each kind per thread serves every image it checks: setting one up anew for
 // each of many small images costs more than checking them. They never inflate at once, and share
-// one slice buffer, left uninitialised: small images touch only the start of it.
+// one slice buffer, left uninitialised: small images touch only the start of it. Where ISA-L's
+// checks the images, zlib's is set up only for a stream that ISA-L's found at fault.
 struct ThreadInflaters {
     std::unique_ptr<uint8_t[]> slice{new uint8_t[kSliceSize]};
-    ZlibInflater zlib{slice.get()};
+    std::optional<ZlibInflater> zlib;
 #if KESTROVA_HAVE_ISAL
     IsalInflater isal{slice.get()};
 #endif
@@ -398,18 +399,11 @@ ThreadInflaters& threadInflaters() {
 }
 
 Inflater& zlibInflater() {
-    return threadInflaters().zlib;
-}
-
-Inflater& inflaterFor(InflateEngine engine) {
-#if KESTROVA_HAVE_ISAL
-    if (engine == InflateEngine::kIsal) {
-        return threadInflaters().isal;
+    ThreadInflaters& inflaters = threadInflaters();
+    if (!inflaters.zlib) {
+        inflaters.zlib.emplace(inflaters.slice.get());
     }
-#else
-    static_cast<void>(engine);
-#endif
-    return zlibInflater();
+    return *inflaters.zlib;
 }
 
 // Checks the type of the chunk whose header was just read and, passing its data to `take`
@@ -507,19 +501,22 @@ void checkImageData(PngStreamInput& png, const PngLayout& layout, Inflater& infl
 }  // namespace
 
 void checkPngImageData(PngStreamInput& png, const PngLayout& layout, InflateEngine engine) {
-    Inflater& inflater = inflaterFor(engine);
-    if (&inflater == &zlibInflater()) {
-        checkImageData(png, layout, inflater);
-        return;
+#if KESTROVA_HAVE_ISAL
+    if (engine == InflateEngine::kIsal) {
+        try {
+            checkImageData(png, layout, threadInflaters().isal);
+            return;
+        } catch (const ImageFormatError&) {
+            // ISA-L's inflater may write on past a fault in the stream before it reports it, so
+            // that the rows can fail first on what it made up. zlib's stops at the fault: it
+            // checks a stream that failed again, and its verdict is the one given, whatever the
+            // inflater.
+        }
     }
-    try {
-        checkImageData(png, layout, inflater);
-    } catch (const ImageFormatError&) {
-        // ISA-L's inflater may write on past a fault in the stream before it reports it, so
-        // that the rows can fail first on what it made up. zlib's stops at the fault: it checks
-        // a stream that failed again, and its verdict is the one given, whatever the inflater.
-        checkImageData(png, layout, zlibInflater());
-    }
+#else
+    static_cast<void>(engine);
+#endif
+    checkImageData(png, layout, zlibInflater());
 }
 
 std::span<const uint8_t> MemoryStreamInput::read(uint64_t offset, uint64_t maxCount) {

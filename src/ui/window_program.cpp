@@ -11,6 +11,8 @@ int runWindowModule(int argc, char** argv) {
     return kestrova_run_window(argc, argv);
 }
 
+void handOverDialogRun(int, char**) {}
+
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
     return askIconNameWith(&kestrova_ask_icon_name, argc, argv);
 }
