@@ -9,7 +9,7 @@
 
 #include "declared_size.h"
 #include "imaging/bmp_codec.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kestrova;

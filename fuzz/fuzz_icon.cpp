@@ -4,7 +4,7 @@
 #include <span>
 
 #include "entries/icon_reader.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kestrova::EntryList list;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/list_file.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/png_image.h"
 #include "imaging/png_stream_check.h"
 

@@ -27,7 +27,7 @@
 #include "entries/icon_reader.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace {
 

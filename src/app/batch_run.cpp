@@ -4,13 +4,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/heap_reserve.h"
 #include "app/list_file.h"
 #include "entries/entry_list.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 namespace {
@@ -29,34 +28,20 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
         return;
     }
 
-    // The entries live only until the icon is written, so PNG files may stay mapped, and the
-    // process may keep the memory it takes until it ends.
+    // The entries live only until the icon is written, so large PNG files may stay where they
+    // are until then.
     EntryList entries;
-    PngChecks pngChecks =
-        LoadImagesCheckingPngLater(readListFile(listPath), entries, reserveHeapForShortRun);
+    LoadImages(readListFile(listPath), entries, PngFileAccess::kLeaveLargeInPlace);
 
-    // An empty output name, given or chosen, means that nothing is written. A failing PNG file is
-    // reported before the dialog asks for a name, as before anything that fails after it.
+    // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;
     if (args.size() >= 2) {
         outputName = args[1];
-    } else {
-        pngChecks.finish();
-        if (auto chosen = ask()) {
-            outputName = *chosen;
-        }
+    } else if (auto chosen = ask()) {
+        outputName = *chosen;
     }
-    if (outputName.empty()) {
-        pngChecks.finish();
-    } else {
-        // The icon is written while the last PNG files are checked, and replaces the file only
-        // when every check has passed.
-        try {
-            MakeIcon(entries, pathFromUtf8(outputName), {}, [&] { pngChecks.finish(); });
-        } catch (...) {
-            pngChecks.finish();
-            throw;
-        }
+    if (!outputName.empty()) {
+        MakeIcon(entries, pathFromUtf8(outputName));
     }
     ClearData(entries);
 }

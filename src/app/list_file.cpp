@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/legacy_codepage.h"
+#include "os/legacy_codepage.h"
 #include "app/utf8.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 namespace {

@@ -2,8 +2,8 @@
 // The way to the window and the save dialog, which the batch executable leaves out so that a
 // batch run never loads Qt. On Windows they are in a module beside the executable
 // (kestrova_ui.dll), loaded on demand. Elsewhere they are in a program of their own beside it
-// (kestrova_window), which takes the process over; the batch executable is then linked
-// statically, which a process that loads Qt could not be.
+// (kestrova_window), which takes the process over: loading Qt's libraries would cost a batch run
+// more than its whole work.
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // The window program beside the executable (kestrova_window), which takes this process over with
-// the same command line when a window or the save dialog is needed. The batch executable is
-// linked statically, and a statically linked process cannot load Qt itself.
+// the same command line when a window or the save dialog is needed, so that the batch executable
+// itself links no Qt.
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/ui_loader.h"
-#include "imaging/error.h"
-#include "imaging/native_file.h"
+#include "base/error.h"
+#include "os/native_file.h"
 
 namespace kestrova {
 namespace {

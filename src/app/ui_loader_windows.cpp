@@ -7,8 +7,8 @@
 
 #include "app/ui_loader.h"
 #include "app/ui_module.h"
-#include "imaging/error.h"
-#include "imaging/native_file.h"
+#include "base/error.h"
+#include "os/native_file.h"
 
 namespace kestrova {
 namespace {

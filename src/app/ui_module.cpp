@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 

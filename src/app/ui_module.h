@@ -17,11 +17,9 @@ typedef int (*KestrovaRunWindowFn)(int argc, char** argv);
 /// when no dialog can be shown (no display, or a path longer than `capacity`).
 typedef int (*KestrovaAskIconNameFn)(int argc, char** argv, char* path, size_t capacity);
 
-#ifndef _WIN32
-// The entry points themselves, for the window program, which links them.
+// The entry points themselves, which the window program links (the Windows module exports them).
 int kestrova_run_window(int argc, char** argv);
 int kestrova_ask_icon_name(int argc, char** argv, char* path, size_t capacity);
-#endif
 }
 
 inline constexpr const char* kRunWindowSymbol = "kestrova_run_window";

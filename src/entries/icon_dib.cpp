@@ -7,7 +7,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 

@@ -8,8 +8,9 @@
 #include "entries/list_line.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
+#include "imaging/png_format.h"
 #include "imaging/png_image.h"
 
 namespace kestrova {
@@ -19,9 +20,6 @@ namespace {
 constexpr size_t kIconHeaderSize = 6;
 constexpr size_t kCountAt = 4;
 constexpr size_t kDirectoryEntrySize = 16;
-
-// Image data that begins with these bytes is a PNG file, whatever the directory's size bytes say.
-constexpr std::array<uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 struct DirectoryEntry {
     uint8_t width = 0;      // 0 means 256
@@ -40,11 +38,6 @@ DirectoryEntry readDirectoryEntry(ByteReader& reader, size_t index) {
     entry.bytes = reader.u32le("ディレクトリ項目のバイト数");
     entry.offset = reader.u32le("ディレクトリ項目の位置");
     return entry;
-}
-
-bool isPngData(std::span<const uint8_t> data) {
-    return data.size() >= kPngSignature.size() &&
-           std::ranges::equal(data.first(kPngSignature.size()), kPngSignature);
 }
 
 // Fields 1 and 2 of the list line, read once and applied to every bitmap image of the file.
@@ -160,8 +153,10 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
 
         TDataStruct entry;
         try {
-            entry = isPngData(data) ? readPngImage(data, directory, path)
-                                    : readBitmapImage(data, directory, path, settings);
+            // Image data that begins with the PNG signature is a PNG stream, whatever the
+            // directory's size bytes say.
+            entry = startsWithPngSignature(data) ? readPngImage(data, directory, path)
+                                                 : readBitmapImage(data, directory, path, settings);
         } catch (const ImageFormatError& error) {
             failFile(path, image + ": " + error.what());
         }

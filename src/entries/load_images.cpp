@@ -14,8 +14,8 @@
 #include "entries/list_line.h"
 #include "entries/read_ahead.h"
 #include "imaging/bmp_codec.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 #include "imaging/png_image.h"
 #include "imaging/png_stream_check.h"
 #include "imaging/shared_bytes.h"
@@ -154,30 +154,22 @@ void addBitmapRecord(TDataStruct record, const std::vector<std::string>& fields,
     AddData(list, displayName(source), std::move(record));
 }
 
-// A PNG file read and validated: its bytes and header.
+// A PNG file validated: its bytes, in memory or left in the file, and its header.
 struct LoadedPng {
     SharedBytes bytes;
     PngImage header;
 };
 
-// Validates PNG bytes, reading a mapped file's image data from the file.
-PngImage validatePng(const SharedBytes& bytes) {
-    return bytes.mapping() ? PngImage::validateMapped(*bytes.mapping()) : PngImage::validate(bytes);
-}
+// Files of this size and more are left where they are by a batch run: reading one whole into
+// fresh memory costs a page fault per 4 KiB, far more on a virtual machine than reading it a
+// buffer at a time, once to check it and once to copy it into the icon.
+constexpr uint64_t kSmallestFileLeftInPlace = uint64_t{64} << 10;
 
-// Reads a PNG file whole and validates it, with the errors of readFile and PngImage::validate;
-// without `validate`, only reads it and its header's size, leaving the check to a PngChecks.
-LoadedPng loadPng(const std::string& path, PngFileAccess access, bool validate) {
+// PNG bytes in memory, validated. Errors name no source yet.
+LoadedPng validatedPng(std::vector<uint8_t> bytes) {
     LoadedPng loaded;
-    const auto check = [&](const SharedBytes& bytes) {
-        loaded.header = validate ? validatePng(bytes) : PngImage::header(bytes);
-    };
-    if (access == PngFileAccess::kMap) {
-        loaded.bytes = readFileMapped(pathFromUtf8(path), check);
-    } else {
-        loaded.bytes = readFile(pathFromUtf8(path));
-        check(loaded.bytes);
-    }
+    loaded.header = PngImage::validate(bytes);
+    loaded.bytes = std::move(bytes);
     return loaded;
 }
 
@@ -194,15 +186,6 @@ void addPngRecord(LoadedPng loaded, const std::string& source, EntryList& list, 
     record.ColorBits = 32;
     record.PngData = std::move(loaded.bytes);
     AddData(list, displayName(source) + numberSuffix(imageCounter + 1), std::move(record));
-}
-
-// A PNG file whose bytes are read already.
-void loadPngBytes(std::vector<uint8_t> bytes, const std::string& source, EntryList& list,
-                  int imageCounter) {
-    LoadedPng loaded;
-    loaded.header = namingSource(source, [&] { return PngImage::validate(bytes); });
-    loaded.bytes = std::move(bytes);
-    addPngRecord(std::move(loaded), source, list, imageCounter);
 }
 
 struct SourceLine {
@@ -236,181 +219,78 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
 // thread pays for a megabyte of sources.
 constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
 
-// A source file read, and decoded or validated as its kind asks: the record of a bitmap file,
-// the bytes of an icon or cursor file (whose images are numbered as they are added), a PNG file
-// checked.
+// A source read, and decoded or validated as its kind asks: the record of a bitmap file, the
+// bytes of an icon or cursor file (whose images are numbered as they are added), a PNG file
+// checked. Errors name no source yet.
 using PreparedSource = std::variant<std::monostate, TDataStruct, std::vector<uint8_t>, LoadedPng>;
 
-PreparedSource prepareSource(const SourceLine& source, PngFileAccess pngAccess, bool checkPng) {
-    const std::string& path = source.fields[0];
-    switch (source.kind) {
+PreparedSource prepareBytes(SourceKind kind, std::vector<uint8_t> bytes) {
+    switch (kind) {
         case SourceKind::kBitmap:
-            return bitmapRecord(readFile(pathFromUtf8(path)));
+            return bitmapRecord(bytes);
         case SourceKind::kIcon:
-            return readFile(pathFromUtf8(path));
+            return bytes;
         case SourceKind::kPng:
-            return loadPng(path, pngAccess, checkPng);
+            return validatedPng(std::move(bytes));
         case SourceKind::kNone:
             break;
     }
     return std::monostate();
 }
 
-// Source `index`'s prepared result, of type T; its errors name `source`.
-template <typename T>
-T takeNamingSource(ReadAhead<PreparedSource>& ahead, size_t index, const std::string& source) {
-    return namingSource(source, [&] { return std::get<T>(ahead.take(index)); });
+PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
+    const std::filesystem::path path = pathFromUtf8(source.fields[0]);
+    if (source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
+        source.size >= kSmallestFileLeftInPlace) {
+        LoadedPng loaded;
+        CheckedFile file;
+        loaded.header = PngImage::validateFile(path, file);
+        loaded.bytes = SharedBytes(std::move(file));
+        return loaded;
+    }
+    return prepareBytes(source.kind, readFile(path));
+}
+
+// Adds the entries of a prepared source with the settings of its list line.
+void addPrepared(PreparedSource prepared, const std::vector<std::string>& fields, EntryList& list,
+                 int& imageCounter) {
+    if (auto* record = std::get_if<TDataStruct>(&prepared)) {
+        addBitmapRecord(std::move(*record), fields, list);
+    } else if (auto* iconBytes = std::get_if<std::vector<uint8_t>>(&prepared)) {
+        readIconImages(*iconBytes, fields, list, imageCounter);
+    } else if (auto* png = std::get_if<LoadedPng>(&prepared)) {
+        addPngRecord(std::move(*png), fields[0], list, imageCounter);
+    }
 }
 
 }  // namespace
 
-// The PNG files whose checks a loading left running, and those checks.
-struct PngChecks::State {
-    std::vector<std::string> sources;  // as errors name them
-    std::vector<SharedBytes> bytes;
-    std::unique_ptr<ReadAhead<PngImage>> checks;
-    size_t passed = 0;
-
-    void add(const std::string& source, const SharedBytes& png) {
-        sources.push_back(source);
-        bytes.push_back(png);
-    }
-
-    // Starts checking every file added, on a second thread as well as on the caller's.
-    void start() {
-        if (checks) {
-            return;
-        }
-        checks = std::make_unique<ReadAhead<PngImage>>(
-            bytes.size(),
-            [this](size_t i) {
-                PngImage header;
-                checkMappedBytes(pathFromUtf8(sources[i]), bytes[i],
-                                 [&](const SharedBytes& png) { header = validatePng(png); });
-                return header;
-            },
-            true);
-    }
-
-    // Waits for the checks of every file added and throws the first failure, as loading the
-    // file would have thrown it.
-    void finish() {
-        start();
-        for (; passed < sources.size(); ++passed) {
-            namingSource(sources[passed], [&] { return checks->take(passed); });
-        }
-    }
-};
-
-namespace {
-
-// LoadImages, or with `deferred` LoadImagesCheckingPngLater, whose PNG files it collects.
-void loadSources(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess,
-                 const std::function<void(uint64_t bytes)>& memoryForecast,
-                 PngChecks::State* deferred) {
+void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
     const std::vector<SourceLine> sources = sourceLines(lines);
     uint64_t totalBytes = 0;
-    uint64_t heldBytes = 0;
-    uint64_t pngBytes = 0;
     for (const SourceLine& source : sources) {
         totalBytes += source.size;
-        pngBytes += source.kind == SourceKind::kPng ? source.size : 0;
-        const bool mapped = source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kMap &&
-                            source.size >= kSmallestMappedFile;
-        heldBytes += mapped ? 0 : source.size;
-    }
-    if (memoryForecast) {
-        memoryForecast(heldBytes);
-    }
-    // Checking PNG files later pays where there are enough of them to keep a second thread
-    // busy while the caller writes.
-    if (deferred != nullptr && pngBytes < kWorthAWorker) {
-        deferred = nullptr;
     }
     // Reading and decoding the files is most of the work of loading: a second thread does it
     // ahead while this one adds the entries in order, meeting the same first error.
     ReadAhead<PreparedSource> ahead(
-        sources.size(),
-        [&](size_t i) { return prepareSource(sources[i], pngAccess, deferred == nullptr); },
+        sources.size(), [&](size_t i) { return prepareFile(sources[i], pngAccess); },
         totalBytes >= kWorthAWorker);
 
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;
-    try {
-        for (size_t i = 0; i < sources.size(); ++i) {
-            const std::vector<std::string>& fields = sources[i].fields;
-            switch (sources[i].kind) {
-                case SourceKind::kBitmap:
-                    addBitmapRecord(takeNamingSource<TDataStruct>(ahead, i, fields[0]), fields,
-                                    list);
-                    break;
-                case SourceKind::kIcon:
-                    readIconImages(std::get<std::vector<uint8_t>>(ahead.take(i)), fields, list,
-                                   imageCounter);
-                    break;
-                case SourceKind::kPng: {
-                    LoadedPng loaded = takeNamingSource<LoadedPng>(ahead, i, fields[0]);
-                    if (deferred != nullptr) {
-                        deferred->add(fields[0], loaded.bytes);
-                    }
-                    addPngRecord(std::move(loaded), fields[0], list, imageCounter);
-                    break;
-                }
-                case SourceKind::kNone:
-                    break;
-            }
-        }
-    } catch (...) {
-        // A PNG file before the failing line that fails its check is the first error.
-        if (deferred != nullptr) {
-            deferred->finish();
-        }
-        throw;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const std::vector<std::string>& fields = sources[i].fields;
+        addPrepared(namingSource(fields[0], [&] { return ahead.take(i); }), fields, list,
+                    imageCounter);
     }
-    if (deferred != nullptr) {
-        deferred->start();
-    }
-}
-
-}  // namespace
-
-PngChecks::PngChecks() : m_state(std::make_unique<State>()) {}
-PngChecks::~PngChecks() = default;
-PngChecks::PngChecks(PngChecks&&) noexcept = default;
-PngChecks& PngChecks::operator=(PngChecks&&) noexcept = default;
-
-void PngChecks::finish() {
-    m_state->finish();
-}
-
-void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess,
-                const std::function<void(uint64_t bytes)>& memoryForecast) {
-    loadSources(lines, list, pngAccess, memoryForecast, nullptr);
-}
-
-PngChecks LoadImagesCheckingPngLater(const std::vector<std::string>& lines, EntryList& list,
-                                     const std::function<void(uint64_t bytes)>& memoryForecast) {
-    PngChecks checks;
-    loadSources(lines, list, PngFileAccess::kMap, memoryForecast, checks.m_state.get());
-    return checks;
 }
 
 void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,
                 int& imageCounter) {
-    switch (kindOf(fields.at(0))) {
-        case SourceKind::kBitmap:
-            addBitmapRecord(namingSource(fields[0], [&] { return bitmapRecord(bytes); }), fields,
-                            list);
-            break;
-        case SourceKind::kPng:
-            loadPngBytes(std::move(bytes), fields[0], list, imageCounter);
-            break;
-        case SourceKind::kIcon:
-            readIconImages(bytes, fields, list, imageCounter);
-            break;
-        case SourceKind::kNone:
-            break;
-    }
+    const SourceKind kind = kindOf(fields.at(0));
+    addPrepared(namingSource(fields[0], [&] { return prepareBytes(kind, std::move(bytes)); }),
+                fields, list, imageCounter);
 }
 
 }  // namespace kestrova

@@ -9,7 +9,7 @@
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
 #include "imaging/colour.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/row_colours.h"
 
 namespace kestrova {

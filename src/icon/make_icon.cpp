@@ -8,8 +8,8 @@
 
 #include "icon/compose.h"
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 
@@ -39,10 +39,10 @@ DirectoryEntry pngDirectoryEntry(const TDataStruct& entry) {
     // Fewer than 8 bits declare a palette of 2^bits colours, kept to 8 bits.
     d.colourCount = entry.ColorBits < 8 ? static_cast<uint8_t>(1u << entry.ColorBits) : uint8_t{0};
     d.bitCount = entry.ColorBits;
-    if (entry.PngData.size() > kMaxFileSize) {
+    if (entry.PngData.byteCount() > kMaxFileSize) {
         throw ImageFormatError(kFileTooLarge);
     }
-    d.bytes = static_cast<uint32_t>(entry.PngData.size());
+    d.bytes = static_cast<uint32_t>(entry.PngData.byteCount());
     return d;
 }
 
@@ -62,9 +62,9 @@ DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
 constexpr size_t kWriteBatch = size_t{32} << 10;
 
 // Writes the icon to `sink`: header and directory, then each entry's data in the same order,
-// bitmaps composed one at a time, PNG entries as their own bytes (large or mapped ones written
-// straight from where they are; the system copies mapped files from file to file). No image of
-// the icon is held longer than its writing takes.
+// bitmaps composed one at a time, PNG entries as their own bytes (large ones written straight
+// from where they are, in memory or in their file). No image of the icon is held longer than its
+// writing takes.
 void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress) {
     const size_t count = list.count();
     if (count > kMaxImages) {
@@ -104,13 +104,13 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
         TDataStruct& entry = GetData(list, i);
         if (entry.DataType != kPngEntry) {
             ComposeEntryImage(entry, work, pending, progress);
-        } else if (entry.PngData.mapping() == nullptr && entry.PngData.size() < kWriteBatch) {
+        } else if (entry.PngData.file() == nullptr && entry.PngData.size() < kWriteBatch) {
             // Small images join the buffer instead of costing a write each.
             pending.insert(pending.end(), entry.PngData.begin(), entry.PngData.end());
         } else {
             sink.write(pending);
             pending.clear();
-            sink.writeShared(entry.PngData);
+            writeSharedBytes(sink, entry.PngData);
         }
         if (pending.size() >= kWriteBatch) {
             sink.write(pending);
@@ -141,15 +141,8 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
     return sink.take();
 }
 
-void MakeIcon(EntryList& list, const std::filesystem::path& path, const ProgressCallback& progress,
-              const std::function<void()>& beforeCommit) {
-    writeFileReplacing(path, [&](FileSink& sink) {
-        writeIcon(list, sink, progress);
-        if (beforeCommit) {
-            sink.startWriteback();
-            beforeCommit();
-        }
-    });
+void MakeIcon(EntryList& list, const std::filesystem::path& path, const ProgressCallback& progress) {
+    writeFileReplacing(path, [&](FileSink& sink) { writeIcon(list, sink, progress); });
 }
 
 }  // namespace kestrova

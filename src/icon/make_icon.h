@@ -19,12 +19,8 @@ using ProgressCallback = std::function<void()>;
 /// bitmaps made 32-bit, tmMask masks made 1-bit).
 std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress = {});
 
-/// Builds the icon and writes it to `path` in one replacing write. `beforeCommit`, when given,
-/// runs once the icon's bytes are written, while the system starts writing them to storage, and
-/// before the file replaces `path`: an exception from it leaves `path` as it was and no
-/// temporary file behind.
+/// Builds the icon and writes it to `path` in one replacing write.
 void MakeIcon(EntryList& list, const std::filesystem::path& path,
-              const ProgressCallback& progress = {},
-              const std::function<void()>& beforeCommit = {});
+              const ProgressCallback& progress = {});
 
 }  // namespace kestrova

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 

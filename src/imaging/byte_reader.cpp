@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 

@@ -3,14 +3,18 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 
+#include "base/error.h"
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
+#include "imaging/png_format.h"
+#include "imaging/png_inflater.h"
 #include "imaging/png_stream_check.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 namespace {
@@ -25,16 +29,6 @@ constexpr size_t kMaxChunkCacheBytes = size_t{64} << 20;
 constexpr uint64_t kMaxRgbaBytes = uint64_t{256} << 20;
 constexpr size_t kRgbaPixelBytes = 4;
 
-// Where the pixels of each interlace pass (Adam7) lie in a row: x = start + k * step.
-constexpr uint32_t kAdam7ColumnStart[7] = {0, 4, 0, 2, 0, 1, 0};
-constexpr uint32_t kAdam7ColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
-
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr uint8_t kHeaderType[4] = {'I', 'H', 'D', 'R'};
-constexpr uint8_t kEndType[4] = {'I', 'E', 'N', 'D'};
-// Length, type and CRC around each chunk's data.
-constexpr size_t kChunkOverhead = 12;
-
 struct ContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
@@ -44,29 +38,6 @@ void check(int result) {
     if (result != SPNG_OK) {
         throwPngFormatError(spng_strerror(result));
     }
-}
-
-// Checks that every chunk up to the end marker IEND is there in full. libspng accepts a stream
-// that ends inside the CRC of IEND; this walk, which reads only the chunk lengths, also turns a
-// file cut short away before any image data is inflated. Contents and CRCs are libspng's to check.
-void checkChunksComplete(std::span<const uint8_t> bytes) {
-    if (bytes.size() < sizeof kSignature ||
-        !std::equal(kSignature, kSignature + sizeof kSignature, bytes.begin())) {
-        return;  // libspng names this fault
-    }
-    size_t offset = sizeof kSignature;
-    while (bytes.size() - offset >= kChunkOverhead) {
-        const uint32_t length = bigEndian32(bytes.subspan(offset, 4));
-        const bool isEnd = std::equal(kEndType, kEndType + 4, bytes.begin() + offset + 4);
-        if (length > bytes.size() - offset - kChunkOverhead) {
-            break;
-        }
-        offset += kChunkOverhead + length;
-        if (isEnd) {
-            return;
-        }
-    }
-    throwPngFormatError(spng_strerror(SPNG_IO_EOF));
 }
 
 // Which row a decoded row is, and which of its pixels it holds: all of them, or those of one
@@ -82,19 +53,25 @@ struct RowPosition {
     }
 };
 
-// A libspng context over a stream whose header has been read and checked.
-Context openHeader(std::span<const uint8_t> bytes, spng_ihdr& header) {
+// A libspng context with the program's limits, still to be given its stream.
+Context newContext() {
     Context ctx(spng_ctx_new(0));
     if (!ctx) {
         throw std::bad_alloc();
-    }
-    if (bytes.empty()) {
-        throwPngFormatError(spng_strerror(SPNG_IO_EOF));
     }
     check(spng_set_image_limits(ctx.get(), kMaxDimension, kMaxDimension));
     check(spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCacheBytes));
     // A damaged ancillary chunk fails the image too, instead of being dropped silently.
     check(spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR));
+    return ctx;
+}
+
+// A libspng context over a stream in memory whose header has been read and checked.
+Context openHeader(std::span<const uint8_t> bytes, spng_ihdr& header) {
+    if (bytes.empty()) {
+        throwPngFormatError(SPNG_IO_EOF);
+    }
+    Context ctx = newContext();
     check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()));
     check(spng_get_ihdr(ctx.get(), &header));
     return ctx;
@@ -102,7 +79,8 @@ Context openHeader(std::span<const uint8_t> bytes, spng_ihdr& header) {
 
 // The same over a complete stream.
 Context openStream(std::span<const uint8_t> bytes, spng_ihdr& header) {
-    checkChunksComplete(bytes);
+    MemoryStreamInput input(bytes);
+    checkPngChunksComplete(input);
     return openHeader(bytes, header);
 }
 
@@ -145,8 +123,8 @@ class RowDecoder {
         position.row = info.row_num;
         if (m_header.interlace_method != SPNG_INTERLACE_NONE) {
             position.allColumns = false;
-            position.columnStart = kAdam7ColumnStart[info.pass];
-            position.columnStep = kAdam7ColumnStep[info.pass];
+            position.columnStart = kAdam7[info.pass].x0;
+            position.columnStep = kAdam7[info.pass].dx;
         }
         return position;
     }
@@ -168,24 +146,33 @@ void checkRgbaSize(uint64_t width, uint64_t height) {
     }
 }
 
-constexpr uint64_t kReadThroughFileFrom = uint64_t{1} << 20;
-
-// A mapped file's bytes, read a buffer at a time through FileMapping::read. One buffer per
-// thread serves every file it checks.
-class MappedFileInput final : public PngStreamInput {
+// A file read a buffer at a time, keeping the CRC-32 of every byte from its start that has been
+// read: once the check is done, and the rest read too, the CRC describes exactly the bytes that
+// were checked. One buffer per thread serves every file it checks.
+class FileStreamInput final : public PngStreamInput {
   public:
-    explicit MappedFileInput(const FileMapping& file) : m_file(file) {}
+    explicit FileStreamInput(FileReader& file) : m_file(file) {}
 
-    uint64_t size() const override { return m_file.bytes().size(); }
+    uint64_t size() const override { return m_file.size(); }
 
     std::span<const uint8_t> read(uint64_t offset, uint64_t maxCount) override {
         if (offset < m_start || offset >= m_start + m_filled) {
-            m_start = offset;
-            m_filled = static_cast<size_t>(std::min<uint64_t>(kReadSize, size() - offset));
-            m_file.read(offset, {buffer(), m_filled});
+            // The CRC covers the file from its start: bytes the reader passes over are read too.
+            while (m_crcEnd < offset) {
+                load(m_crcEnd);
+            }
+            load(offset);
         }
         const auto at = static_cast<size_t>(offset - m_start);
         return {buffer() + at, static_cast<size_t>(std::min<uint64_t>(maxCount, m_filled - at))};
+    }
+
+    /// The file as checked: its size and the CRC-32 of all its bytes.
+    CheckedFile checkedFile() {
+        while (m_crcEnd < size()) {
+            load(m_crcEnd);
+        }
+        return {m_file.path(), size(), m_crc};
     }
 
   private:
@@ -197,61 +184,132 @@ class MappedFileInput final : public PngStreamInput {
         return bytes.get();
     }
 
-    const FileMapping& m_file;
+    void load(uint64_t offset) {
+        const auto wanted = static_cast<size_t>(std::min<uint64_t>(kReadSize, size() - offset));
+        m_start = offset;
+        m_filled = m_file.readAt(offset, {buffer(), wanted});
+        if (m_filled != wanted) {
+            throw fileChangedError(m_file.path());  // another program has shortened it
+        }
+        if (m_start <= m_crcEnd && m_crcEnd < m_start + m_filled) {
+            const auto from = static_cast<size_t>(m_crcEnd - m_start);
+            m_crc = crc32Update(m_crc, {buffer() + from, m_filled - from});
+            m_crcEnd = m_start + m_filled;
+        }
+    }
+
+    FileReader& m_file;
     uint64_t m_start = 0;
     size_t m_filled = 0;
+    uint64_t m_crcEnd = 0;
+    uint32_t m_crc = 0;
 };
 
-// libspng reads and checks the header and every chunk before the image data from `bytes`; then
-// `imageData`, the same stream, is checked from the image data on: inflated and its rows checked
-// without unfiltering a pixel, which costs a fraction of a decode, and the chunks after it
-// checked on the way to the end marker.
-PngImage validateStream(std::span<const uint8_t> bytes, PngStreamInput& imageData) {
-    spng_ihdr header{};
-    const Context ctx = openHeader(bytes, header);
-    check(spng_decode_chunks(ctx.get()));
-    checkPngImageData(imageData,
-                      PngLayout{header.width, header.height, header.bit_depth, header.color_type,
-                                header.interlace_method != SPNG_INTERLACE_NONE});
-    return PngImage::header(bytes);
-}
+// Feeds libspng from a PngStreamInput, front to back. An error of the input (a file that cannot
+// be read) is kept and thrown once libspng has given up, since it cannot pass through libspng.
+class SpngStreamReader {
+  public:
+    explicit SpngStreamReader(PngStreamInput& input) : m_input(input) {}
 
-}  // namespace
+    void attach(spng_ctx* ctx) { check(spng_set_png_stream(ctx, &SpngStreamReader::read, this)); }
 
-PngImage PngImage::validate(std::span<const uint8_t> bytes) {
-    // Walking the chunks of bytes in memory costs next to nothing, and turns a stream cut short
-    // away before anything is set up to read it.
-    checkChunksComplete(bytes);
-    MemoryStreamInput input(bytes);
-    return validateStream(bytes, input);
-}
-
-PngImage PngImage::validateMapped(const FileMapping& file) {
-    // The first use of a thread's read buffer costs about what touching the mapping of a file
-    // of a megabyte does; smaller files are read through the mapping.
-    if (file.bytes().size() < kReadThroughFileFrom) {
-        return validate(file.bytes());
+    /// Runs a libspng call that reads from this reader.
+    void run(int result) const {
+        if (m_error) {
+            std::rethrow_exception(m_error);
+        }
+        check(result);
     }
-    MappedFileInput input(file);
+
+  private:
+    static int read(spng_ctx*, void* user, void* destination, size_t length) {
+        auto& self = *static_cast<SpngStreamReader*>(user);
+        try {
+            auto* out = static_cast<uint8_t*>(destination);
+            while (length > 0) {
+                if (self.m_offset >= self.m_input.size()) {
+                    return SPNG_IO_EOF;
+                }
+                const std::span<const uint8_t> piece = self.m_input.read(self.m_offset, length);
+                std::copy(piece.begin(), piece.end(), out);
+                out += piece.size();
+                length -= piece.size();
+                self.m_offset += piece.size();
+            }
+            return 0;
+        } catch (...) {
+            self.m_error = std::current_exception();
+            return SPNG_IO_ERROR;
+        }
+    }
+
+    PngStreamInput& m_input;
+    uint64_t m_offset = 0;
+    std::exception_ptr m_error;
+};
+
+// After libspng has read and checked the header and every chunk before the image data, the
+// stream is checked from the image data on: inflated and its rows checked without unfiltering a
+// pixel, which costs a fraction of a decode, and the chunks after it checked on the way to the
+// end marker. A stream cut short is reported as such, whatever else the cut made of it; the
+// check reads a valid stream to its end, so only a failed one needs walking for it.
+void checkAfterHeader(const spng_ihdr& header, PngStreamInput& input) {
     try {
-        return validateStream(file.bytes(), input);
+        checkPngImageData(input,
+                          PngLayout{header.width, header.height, header.bit_depth,
+                                    header.color_type,
+                                    header.interlace_method != SPNG_INTERLACE_NONE});
     } catch (const ImageFormatError&) {
-        // A stream cut short is reported as such, whatever else the cut made of it. The check
-        // reads a valid stream to its end, so only a failed one needs walking for it.
-        checkChunksComplete(file.bytes());
+        checkPngChunksComplete(input);
         throw;
     }
 }
 
-PngImage PngImage::header(std::span<const uint8_t> bytes) {
-    constexpr size_t kHeaderAt = sizeof kSignature;  // length, then type, then width and height
-    PngImage image;
-    if (bytes.size() >= kHeaderAt + 16 &&
-        std::equal(kSignature, kSignature + sizeof kSignature, bytes.begin()) &&
-        std::equal(kHeaderType, kHeaderType + 4, bytes.begin() + kHeaderAt + 4)) {
-        image.m_width = bigEndian32(bytes.subspan(kHeaderAt + 8, 4));
-        image.m_height = bigEndian32(bytes.subspan(kHeaderAt + 12, 4));
+}  // namespace
+
+void throwPngFormatError(std::string_view reason) {
+    throw ImageFormatError("PNG 画像が正しくありません。" + std::string(reason));
+}
+
+void throwPngFormatError(int spngError) {
+    throwPngFormatError(spng_strerror(spngError));
+}
+
+PngImage PngImage::validate(std::span<const uint8_t> bytes) {
+    // Walking the chunks of bytes in memory costs next to nothing, and turns a stream cut short
+    // away before anything is set up to read it.
+    MemoryStreamInput input(bytes);
+    checkPngChunksComplete(input);
+    spng_ihdr header{};
+    const Context ctx = openHeader(bytes, header);
+    check(spng_decode_chunks(ctx.get()));
+    checkAfterHeader(header, input);
+    return ofSize(header.width, header.height);
+}
+
+PngImage PngImage::validateFile(const std::filesystem::path& path, CheckedFile& file) {
+    FileReader reader(path);
+    FileStreamInput input(reader);
+    SpngStreamReader stream(input);
+    Context ctx = newContext();
+    spng_ihdr header{};
+    try {
+        stream.attach(ctx.get());
+        stream.run(spng_get_ihdr(ctx.get(), &header));
+        stream.run(spng_decode_chunks(ctx.get()));
+    } catch (const ImageFormatError&) {
+        checkPngChunksComplete(input);
+        throw;
     }
+    checkAfterHeader(header, input);
+    file = input.checkedFile();
+    return ofSize(header.width, header.height);
+}
+
+PngImage PngImage::ofSize(uint32_t width, uint32_t height) {
+    PngImage image;
+    image.m_width = width;
+    image.m_height = height;
     return image;
 }
 

@@ -3,10 +3,11 @@
 // header says, and decodes on demand.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <vector>
 
-#include "imaging/native_file.h"
+#include "imaging/shared_bytes.h"
 
 namespace kestrova {
 
@@ -25,13 +26,11 @@ class PngImage {
     /// keeping the image, and returns its header. Throws ImageFormatError with libspng's reason.
     /// Width and height over 65535 are refused.
     static PngImage validate(std::span<const uint8_t> bytes);
-    /// The same for the bytes of a mapped file, whose image data is read from the file
-    /// (FileMapping::read) rather than through the mapping: a batch run checks each file once,
-    /// and copying its bytes costs less than touching every page of the mapping.
-    static PngImage validateMapped(const FileMapping& file);
-    /// Width and height as the header (IHDR) of a stream still to be validated gives them, read
-    /// without checking anything else; an empty image where the stream has no such header.
-    static PngImage header(std::span<const uint8_t> bytes);
+    /// The same for a file, read a buffer at a time rather than held: for large files that a
+    /// batch run copies into the icon soon after. `file` receives what was checked (the file's
+    /// size and the CRC-32 of its bytes). Throws FileError for a file that cannot be read or is
+    /// shortened meanwhile.
+    static PngImage validateFile(const std::filesystem::path& path, CheckedFile& file);
 
     bool empty() const { return m_width == 0; }
     uint32_t width() const { return m_width; }
@@ -44,6 +43,8 @@ class PngImage {
     static RgbaImage decodePreview(std::span<const uint8_t> bytes, uint32_t width, uint32_t height);
 
   private:
+    static PngImage ofSize(uint32_t width, uint32_t height);
+
     uint32_t m_width = 0;
     uint32_t m_height = 0;
 };

@@ -11,6 +11,9 @@ namespace kestrova {
 /// Throws ImageFormatError "PNG 画像が正しくありません。" followed by `reason`, the message of
 /// every PNG stream fault.
 [[noreturn]] void throwPngFormatError(std::string_view reason);
+/// The same with libspng's reason for its error code `spngError` (SPNG_ECHUNK_CRC, say), so that
+/// a fault reads the same whichever part of the program finds it.
+[[noreturn]] void throwPngFormatError(int spngError);
 
 /// What the check needs from the image header (IHDR).
 struct PngLayout {
@@ -26,8 +29,7 @@ struct PngLayout {
 uint64_t pngImageDataSize(const PngLayout& layout);
 
 /// Which inflater checks the image data: kIsal asks for ISA-L's, about twice as fast as zlib's,
-/// where the build has it, and gets zlib's where not. Both check the same things; the choice is
-/// for speed.
+/// where the build has it, and gets zlib's where not. Both check the same things.
 enum class InflateEngine { kZlib, kIsal };
 
 /// Whether the build has ISA-L's inflater.
@@ -65,6 +67,13 @@ class MemoryStreamInput final : public PngStreamInput {
 /// passed over by their lengths; `layout` must come from an already checked header. Each chunk's
 /// faults are reported as if its CRC had been checked before its data.
 /// Holds a few hundred KiB whatever the image size. Throws ImageFormatError.
+/// With ISA-L's inflater, zlib's checks a stream again that ISA-L's found at fault, so that the
+/// verdict and its reason are zlib's either way.
 void checkPngImageData(PngStreamInput& png, const PngLayout& layout,
                        InflateEngine engine = InflateEngine::kIsal);
+
+/// Throws ImageFormatError "PNG 画像が正しくありません。end of stream" unless every chunk, up to and
+/// including the end marker IEND, is there in full; reads only the chunks' lengths and types.
+/// Streams without the PNG signature pass, as that fault is reported elsewhere.
+void checkPngChunksComplete(PngStreamInput& png);
 }  // namespace kestrova

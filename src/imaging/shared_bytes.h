@@ -1,59 +1,64 @@
 #pragma once
-// Bytes that entries hold and never change: a buffer of their own, or a file mapped into memory.
-// Copies share the bytes.
+// The bytes that a PNG entry stores in the icon unchanged: held in memory, or, for a large file of
+// a batch run, left in the file where they were checked. Copies share the bytes.
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "imaging/native_file.h"
+#include "os/file_sink.h"
 
 namespace kestrova {
+
+/// A file's bytes as a check read them: enough to prove, when they are read again, that they are
+/// still the same.
+struct CheckedFile {
+    std::filesystem::path path;
+    uint64_t size = 0;
+    uint32_t crc = 0;  // CRC-32 of all its bytes
+};
 
 class SharedBytes {
   public:
     SharedBytes() = default;
-    /// Takes over `bytes`; implicit, as bytes of one's own are the usual case.
-    SharedBytes(std::vector<uint8_t> bytes) {
-        auto owned = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-        m_bytes = *owned;
-        m_owner = std::move(owned);
-    }
-    /// The bytes of a mapped file.
-    explicit SharedBytes(std::shared_ptr<const FileMapping> mapping)
-        : m_mapping(mapping.get()), m_bytes(mapping->bytes()) {
-        m_owner = std::move(mapping);
-    }
+    /// Takes over `bytes`; implicit, as bytes in memory are the usual case.
+    SharedBytes(std::vector<uint8_t> bytes)
+        : m_bytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
+    /// Bytes left in a checked file.
+    explicit SharedBytes(CheckedFile file)
+        : m_file(std::make_shared<const CheckedFile>(std::move(file))) {}
 
-    const uint8_t* data() const { return m_bytes.data(); }
-    size_t size() const { return m_bytes.size(); }
-    bool empty() const { return m_bytes.empty(); }
-    auto begin() const { return m_bytes.begin(); }
-    auto end() const { return m_bytes.end(); }
-    std::span<const uint8_t> span() const { return m_bytes; }
-    /// The mapping these bytes are, whole, or nullptr.
-    const FileMapping* mapping() const { return m_mapping; }
-    /// `count` bytes from `offset`, sharing these.
-    SharedBytes slice(size_t offset, size_t count) const {
-        SharedBytes part = *this;
-        part.m_bytes = m_bytes.subspan(offset, count);
-        if (part.m_bytes.size() != m_bytes.size()) {
-            part.m_mapping = nullptr;
-        }
-        return part;
+    /// The bytes' count, wherever they are.
+    uint64_t byteCount() const { return m_file ? m_file->size : span().size(); }
+    /// The file the bytes are left in, or nullptr for bytes in memory.
+    const CheckedFile* file() const { return m_file.get(); }
+
+    /// Bytes in memory; nothing for bytes left in a file.
+    std::span<const uint8_t> span() const {
+        return m_bytes ? std::span<const uint8_t>(*m_bytes) : std::span<const uint8_t>();
     }
+    // As a range these are the bytes in memory alone.
+    const uint8_t* data() const { return span().data(); }
+    size_t size() const { return span().size(); }
+    bool empty() const { return span().empty(); }
+    auto begin() const { return span().begin(); }
+    auto end() const { return span().end(); }
 
     friend bool operator==(const SharedBytes& a, const SharedBytes& b) {
-        return std::ranges::equal(a.m_bytes, b.m_bytes);
+        return std::ranges::equal(a.span(), b.span());
     }
 
   private:
-    std::shared_ptr<const void> m_owner;
-    const FileMapping* m_mapping = nullptr;
-    std::span<const uint8_t> m_bytes;
+    std::shared_ptr<const std::vector<uint8_t>> m_bytes;
+    std::shared_ptr<const CheckedFile> m_file;
 };
+
+/// Writes the bytes to `sink`; bytes left in a file are copied from it a buffer at a time.
+/// Throws FileError naming that file when it cannot be read or is no longer what was checked.
+void writeSharedBytes(FileSink& sink, const SharedBytes& bytes);
 
 }  // namespace kestrova

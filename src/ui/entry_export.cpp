@@ -6,7 +6,7 @@
 
 #include "entries/data_struct.h"
 #include "imaging/bitmap_ops.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 namespace {

@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "icon/make_icon.h"
-#include "imaging/file_io.h"
+#include "os/file_io.h"
 #include "ui/app_title.h"
 #include "ui/colour_box.h"
 #include "ui/entry_list_model.h"

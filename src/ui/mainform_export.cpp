@@ -3,7 +3,7 @@
 
 #include "entries/entry_list.h"
 #include "imaging/bmp_codec.h"
-#include "imaging/file_io.h"
+#include "os/file_io.h"
 #include "ui/entry_export.h"
 #include "ui/entry_list_view.h"
 #include "ui/mainform.h"

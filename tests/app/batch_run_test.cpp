@@ -10,7 +10,7 @@
 
 #include "../imaging/png_builder.h"
 #include "../support/temp_folder.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace fs = std::filesystem;
 

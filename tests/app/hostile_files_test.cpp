@@ -17,8 +17,8 @@
 #include "app/list_file.h"
 #include "entries/list_line.h"
 #include "entries/load_images.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 namespace {

@@ -1,7 +1,7 @@
 // The legacy code page conversion. Shift-JIS (CP932) is tested explicitly on every platform: on
 // Windows through code page 932 whatever the system's ANSI code page is.
 
-#include "app/legacy_codepage.h"
+#include "os/legacy_codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <iconv.h>
-
-#include <cerrno>
 #endif
 
 namespace kestrova {
@@ -67,47 +63,6 @@ TEST(LegacyCodePage, DefaultsToTheSystemAnsiCodePage) {
     const LegacyConversion defaulted = legacyToUtf8(bytes);
     EXPECT_EQ(defaulted.utf8, ansi.utf8);
     EXPECT_EQ(defaulted.invalidAt, ansi.invalidAt);
-}
-#else
-// The conversion table is made from glibc's converter at build time; it must agree with the
-// converter itself on every sequence of one and two bytes, after a character and at the start.
-TEST(LegacyCodePage, AgreesWithGlibcsConverterOnEveryByteAndPair) {
-    const iconv_t cd = iconv_open("UTF-8", "CP932");
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    const auto byIconv = [&](std::string bytes) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        LegacyConversion result;
-        std::string out(bytes.size() * 3, '\0');
-        char* in = bytes.data();
-        size_t inLeft = bytes.size();
-        char* outPtr = out.data();
-        size_t outLeft = out.size();
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-            EXPECT_TRUE(errno == EILSEQ || errno == EINVAL);
-            result.invalidAt = bytes.size() - inLeft;
-        }
-        result.utf8 = out.substr(0, out.size() - outLeft);
-        return result;
-    };
-    size_t differing = 0;
-    for (int first = 0; first < 256; ++first) {
-        for (int second = -1; second < 256; ++second) {
-            std::string bytes(1, static_cast<char>(first));
-            if (second >= 0) {
-                bytes += static_cast<char>(second);
-            }
-            for (const std::string& text : {bytes, "x" + bytes}) {
-                const LegacyConversion expected = byIconv(text);
-                const LegacyConversion actual = legacyToUtf8(text);
-                if (actual.utf8 != expected.utf8 || actual.invalidAt != expected.invalidAt) {
-                    ADD_FAILURE_AT(__FILE__, __LINE__) << "bytes " << first << ", " << second;
-                    ++differing;
-                }
-            }
-        }
-    }
-    iconv_close(cd);
-    EXPECT_EQ(differing, 0u);
 }
 #endif
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../support/temp_folder.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 #ifdef _WIN32
 #include <windows.h>

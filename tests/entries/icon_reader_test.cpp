@@ -9,7 +9,7 @@
 
 #include "entries/icon_dib.h"
 #include "icon_builder.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 namespace {

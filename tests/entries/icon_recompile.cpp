@@ -6,8 +6,8 @@
 
 #include "entries/icon_reader.h"
 #include "icon/make_icon.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -19,8 +19,8 @@
 #include "entries/list_line.h"
 #include "entries/load_images.h"
 #include "imaging/bmp_codec.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator calls these hooks for every allocation, libspng's and zlib's

@@ -13,8 +13,8 @@
 #include "icon/make_icon.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 namespace {
@@ -299,8 +299,8 @@ TEST_F(LoadImagesTest, PngFiles) {
 }
 
 // Source files are read, decoded and validated ahead on a second thread once they add up to
-// enough data, and PNG files mapped rather than read where asked; what the call reports and keeps
-// must not depend on which thread got to a file first, nor on how the bytes are held.
+// enough data, and large PNG files left in place where asked; what the call reports and keeps
+// must not depend on which thread got to a file first, nor on where the bytes are kept.
 TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
     const std::vector<uint8_t> largeBytes = test::noisePng(520);
     const fs::path large = m_folder.write("large.png", largeBytes);
@@ -340,10 +340,10 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
         lines.push_back(quoted(large));
         return lines;
     };
-    for (const auto access : {PngFileAccess::kRead, PngFileAccess::kMap}) {
+    for (const auto access : {PngFileAccess::kHold, PngFileAccess::kLeaveLargeInPlace}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            SCOPED_TRACE(access == PngFileAccess::kMap ? "mapped" : "read");
+            SCOPED_TRACE(access == PngFileAccess::kHold ? "held" : "left in place");
             const std::vector<std::string> lines = linesOf(c.sources);
             EntryList list;
             try {
@@ -362,51 +362,20 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
                 }
                 EXPECT_EQ(GetData(list, entry).FileName, utf8FromPath(source));
                 if (source == large) {
-                    EXPECT_EQ(GetData(list, entry).PngData, SharedBytes(largeBytes));
+                    const SharedBytes& bytes = GetData(list, entry).PngData;
+                    EXPECT_EQ(bytes.byteCount(), largeBytes.size());
+                    if (access == PngFileAccess::kHold) {
+                        EXPECT_EQ(bytes, SharedBytes(largeBytes));
+                    } else {
+                        ASSERT_NE(bytes.file(), nullptr);
+                        EXPECT_EQ(bytes.file()->path, large);
+                    }
                 }
                 ++entry;
             }
         }
     }
 
-    // Checking the PNG files later, as the batch run does, meets the same first error, whether
-    // the loading itself fails or the checks do.
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SCOPED_TRACE("checked later");
-        EntryList list;
-        try {
-            PngChecks checks = LoadImagesCheckingPngLater(linesOf(c.sources), list, {});
-            checks.finish();
-            EXPECT_TRUE(c.failing.empty()) << "no error";
-            EXPECT_EQ(list.count(), c.kept);
-        } catch (const ImageFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + utf8FromPath(c.failing) + "\""),
-                      std::string::npos)
-                << e.what();
-        }
-    }
-}
-
-// The forecast counts the files whose bytes the entries hold: all but the PNG files that are
-// mapped, and lines that name no file count nothing.
-TEST_F(LoadImagesTest, MemoryForecastCountsTheFilesHeldInMemory) {
-    const fs::path bmp = writeBmp("small.bmp", patterned(4, 4, 24));
-    const fs::path png = m_folder.write("small.png", kPng);
-    const std::vector<uint8_t> largeBytes = test::noisePng(520);
-    const fs::path large = m_folder.write("large.png", largeBytes);
-    const std::vector<std::string> lines{quoted(bmp), quoted(png), quoted(large),
-                                         quoted(m_folder.path() / "missing.bmp")};
-    const uint64_t small = fs::file_size(bmp) + fs::file_size(png);
-    for (const auto access : {PngFileAccess::kRead, PngFileAccess::kMap}) {
-        SCOPED_TRACE(access == PngFileAccess::kMap ? "mapped" : "read");
-        std::vector<uint64_t> forecasts;
-        EntryList list;
-        LoadImages(lines, list, access, [&](uint64_t bytes) { forecasts.push_back(bytes); });
-        const uint64_t expected = access == PngFileAccess::kMap ? small : small + largeBytes.size();
-        EXPECT_EQ(forecasts, std::vector<uint64_t>{expected});
-        EXPECT_EQ(list.count(), 3u);
-    }
 }
 
 TEST_F(LoadImagesTest, PngFilesAreNumberedAfterTheImagesOfAnIconFile) {

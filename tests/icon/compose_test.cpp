@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "icon_bytes.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "../support/temp_folder.h"
 #include "icon_bytes.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 namespace {
@@ -220,28 +220,6 @@ TEST_F(MakeIconTest, LargeAndSmallImagesComeOutInDirectoryOrder) {
     EXPECT_TRUE(std::equal(largePng.begin(), largePng.end(), icon.begin() + u32At(big, 12)));
     const std::vector<uint8_t> last = directoryEntry(icon, 16);
     EXPECT_EQ(icon.size(), u32At(last, 12) + u32At(last, 8));
-}
-
-// The hook before the commit runs once, after the bytes are written; if it throws, the old file
-// stays and no temporary file is left.
-TEST_F(MakeIconTest, AFailingCommitCheckKeepsTheOldFile) {
-    const fs::path path = m_folder.write("out.ico", std::vector<uint8_t>(10, 'x'));
-    EntryList list;
-    AddData(list, "a", bitmapEntry(16, 16, 4));
-    int calls = 0;
-    EXPECT_THROW(MakeIcon(list, path, {},
-                          [&] {
-                              ++calls;
-                              throw ImageFormatError("refused");
-                          }),
-                 ImageFormatError);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(readBack(path), std::vector<uint8_t>(10, 'x'));
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
-
-    MakeIcon(list, path, {}, [&] { ++calls; });
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(readBack(path), buildIcon(list));
 }
 
 TEST_F(MakeIconTest, AnErrorWritesNoFile) {

@@ -13,8 +13,8 @@
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
 #include "imaging/bmp_codec.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "os/file_io.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova {
 namespace {

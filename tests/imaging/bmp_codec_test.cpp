@@ -9,7 +9,7 @@
 
 #include "bmp_builder.h"
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "test_bitmaps.h"
 
 namespace kestrova {

@@ -1,4 +1,4 @@
-#include "imaging/file_io.h"
+#include "os/file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,11 @@
 
 #include "../support/file_error_message.h"
 #include "../support/temp_folder.h"
-#include "imaging/error.h"
-#include "imaging/file_sink.h"
-#include "imaging/native_file.h"
+#include "base/error.h"
+#include "os/file_sink.h"
+#include "imaging/png_inflater.h"
+#include "imaging/shared_bytes.h"
+#include "os/native_file.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -81,7 +83,7 @@ Bytes patternBytes(size_t size) {
     return bytes;
 }
 
-// Large enough to be mapped where the system offers it.
+// Larger than the buffers that files are read and copied through.
 const Bytes kLarge = patternBytes(300000);
 
 TEST(ReadFile, ReadsWholeFiles) {
@@ -91,87 +93,44 @@ TEST(ReadFile, ReadsWholeFiles) {
     }
 }
 
-TEST(ReadFileMapped, GivesAndChecksTheBytesWithTheErrorsOfReadFile) {
+TEST(FileReader, ReadsFromAnyOffsetWithTheErrorsOfReadFile) {
     const test::TempFolder folder;
-    for (const Bytes& bytes : {Bytes{}, kOld, kLarge}) {
-        Bytes checked;
-        const SharedBytes read = readFileMapped(
-            folder.write("file.bin", bytes),
-            [&](const SharedBytes& seen) { checked.assign(seen.begin(), seen.end()); });
-        EXPECT_EQ(read, SharedBytes(bytes));
-        EXPECT_EQ(checked, bytes);
+    FileReader reader(folder.write("big.bin", kLarge));
+    EXPECT_EQ(reader.size(), kLarge.size());
+    for (const size_t offset : {size_t{0}, size_t{4095}, kLarge.size() - 10, kLarge.size()}) {
+        Bytes read(20);
+        read.resize(reader.readAt(offset, read));
+        EXPECT_EQ(read, Bytes(kLarge.begin() + offset,
+                              kLarge.begin() + std::min(offset + 20, kLarge.size())));
     }
     const fs::path missing = folder.path() / "missing.png";
-    const auto ignore = [](const SharedBytes&) {};
-    EXPECT_EQ(messageOf([&] { readFileMapped(missing, ignore); }),
-              messageOf([&] { readFile(missing); }));
-    EXPECT_EQ(messageOf([&] { readFileMapped(folder.path(), ignore); }),
+    EXPECT_EQ(messageOf([&] { FileReader{missing}; }), messageOf([&] { readFile(missing); }));
+    EXPECT_EQ(messageOf([&] { FileReader{folder.path()}; }),
               messageOf([&] { readFile(folder.path()); }));
 }
 
-#ifdef __linux__
-// Reading a mapped page that another program cut from the file raises SIGBUS; the program must
-// report the file instead of stopping. Reading the mapped file's bytes from the file must report
-// it the same way, and so must a check that fails on the zeros it was given.
-TEST(ReadFileMapped, AFileShortenedWhileCheckedIsReportedNotFatal) {
+// Bytes left in a checked file are copied only while the file holds exactly the bytes that were
+// checked: a source changed in place, cut or grown since fails the write, naming the source, and
+// the target keeps what it had.
+TEST(WriteFileReplacing, CopiesCheckedFilesOnlyWhileTheyAreUnchanged) {
     const test::TempFolder folder;
-    uint64_t kept = 0;
-    for (size_t i = 0; i < 1000; ++i) {
-        kept += kLarge[i];
-    }
-    for (const auto& [throughView, checkFails] :
-         {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
-        SCOPED_TRACE(throughView ? "through the view" : "read from the file");
-        SCOPED_TRACE(checkFails ? "check fails" : "check passes");
-        const fs::path path = folder.write("cut.png", kLarge);
-        uint64_t sum = 0;
-        const std::string message = messageOf([&] {
-            readFileMapped(path, [&](const SharedBytes& bytes) {
-                fs::resize_file(path, 1000);
-                ASSERT_NE(bytes.mapping(), nullptr);
-                Bytes read(bytes.size());
-                if (throughView) {
-                    read.assign(bytes.begin(), bytes.end());
-                } else {
-                    bytes.mapping()->read(0, read);
-                }
-                for (const uint8_t byte : read) {
-                    sum += byte;
-                }
-                if (checkFails) {
-                    throw ImageFormatError("zeros");
-                }
-            });
-        });
-        EXPECT_EQ(message, "ファイル \"" + path.string() + "\" を読み込めません。" +
-                               errorText(std::make_error_code(std::errc::io_error)));
-        // The part that was cut read as zeros.
-        EXPECT_EQ(sum, kept);
-    }
-}
-
-// Reading a mapped file's bytes from the file gives what the view shows, from any offset.
-TEST(ReadFileMapped, ReadsTheMappedBytesFromTheFile) {
-    const test::TempFolder folder;
-    const SharedBytes mapped = readFileMapped(folder.write("big.png", kLarge), [](auto&) {});
-    ASSERT_NE(mapped.mapping(), nullptr);
-    for (const size_t offset : {size_t{0}, size_t{4095}, kLarge.size() - 10}) {
-        Bytes read(kLarge.size() - offset);
-        mapped.mapping()->read(offset, read);
-        EXPECT_TRUE(std::equal(read.begin(), read.end(), kLarge.begin() + offset)) << offset;
-    }
-    EXPECT_FALSE(mapped.mapping()->shortened());
-}
-
-// Mapped pieces are copied from file to file by the system; a source that has shrunk since it
-// was mapped fails the write like any other fault.
-TEST(WriteFileReplacing, CopiesMappedPiecesAndRefusesOnesThatShrank) {
-    const test::TempFolder folder;
+    Bytes rewritten = kLarge;
+    rewritten[200000] ^= 1;
+    Bytes grown = kLarge;
+    grown.push_back(0);
+    const struct {
+        const char* name;
+        Bytes sourceAtWriting;
+    } changes[] = {
+        {"rewritten in place", rewritten},
+        {"cut", Bytes(kLarge.begin(), kLarge.begin() + 1000)},
+        {"grown", grown},
+    };
     const fs::path source = folder.write("big.png", kLarge);
-    const SharedBytes mapped = readFileMapped(source, [](const SharedBytes&) {});
+    const SharedBytes left(CheckedFile{source, kLarge.size(), crc32Update(0, kLarge)});
     const auto writePieces = [&](FileSink& sink) {
         sink.write(kOld);
-        sink.writeShared(mapped);
+        writeSharedBytes(sink, left);
         sink.write(kNew);
     };
     const fs::path target = folder.path() / "out.ico";
@@ -181,14 +140,15 @@ TEST(WriteFileReplacing, CopiesMappedPiecesAndRefusesOnesThatShrank) {
     expected.insert(expected.end(), kNew.begin(), kNew.end());
     EXPECT_EQ(readFile(target), expected);
 
-    fs::resize_file(source, 10);
-    EXPECT_EQ(messageOf([&] { writeFileReplacing(target, writePieces); }),
-              "ファイル \"" + target.string() + "\" を作成できません。" +
-                  errorText(std::make_error_code(std::errc::io_error)));
-    EXPECT_EQ(readFile(target), expected);
-    EXPECT_EQ(folder.entries(), (Names{"big.png", "out.ico"}));
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        folder.write("big.png", change.sourceAtWriting);
+        EXPECT_EQ(messageOf([&] { writeFileReplacing(target, writePieces); }),
+                  "ファイル \"" + source.string() + "\" を読み込めません。読み込みの途中で内容が変わりました");
+        EXPECT_EQ(readFile(target), expected);
+        EXPECT_EQ(folder.entries(), (Names{"big.png", "out.ico"}));
+    }
 }
-#endif
 
 TEST(ReadFile, NamesTheFileAndTheReason) {
     const test::TempFolder folder;

@@ -9,13 +9,17 @@
 #include <string>
 
 #include "../support/temp_folder.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
+#include "base/error.h"
+#include "imaging/png_inflater.h"
+#include "imaging/shared_bytes.h"
+#include "os/file_io.h"
 #include "png_builder.h"
 
 // The largest single allocation made through operator new, so that tests can show a decoder holds
 // rows, not images. Every form of new and delete that this program uses goes through here.
 namespace {
+
+namespace fs = std::filesystem;
 std::atomic<size_t> g_largestAllocation{0};
 }  // namespace
 
@@ -189,12 +193,10 @@ TEST(PngImage, RefusesTheStreamCutAtEveryLength) {
     }
 }
 
-// A mapped file's image data is read from the file in buffers, not through the mapping; what
-// validation finds must not depend on it, wherever a fault lies in the file.
-TEST(PngImage, ValidatesMappedFilesAsItValidatesBytes) {
-#ifdef _WIN32
-    GTEST_SKIP() << "files are read here, not mapped";
-#endif
+// A file is read a buffer at a time, not held; what validation finds must not depend on it,
+// wherever a fault lies in the file, the signature, the header and every chunk before the image
+// data included. What it reports as checked is the whole file.
+TEST(PngImage, ValidatesFilesAsItValidatesBytes) {
     const Bytes noise = test::noisePng(520);  // about 1.1 MB: several read buffers
     ASSERT_GT(noise.size(), size_t{1} << 20);
     Bytes crcPastFirstBuffer = noise;
@@ -205,6 +207,10 @@ TEST(PngImage, ValidatesMappedFilesAsItValidatesBytes) {
         Bytes bytes;
     } cases[] = {
         {"valid", noise},
+        {"empty", {}},
+        {"signature damaged", withByteFlipped(noise, noise.size() - 1)},
+        {"header CRC", withByteFlipped(noise, noise.size() - 30)},
+        {"cut in the header", cut(noise, 20)},
         {"image data damaged past the first buffer", crcPastFirstBuffer},
         {"end marker CRC", withByteFlipped(noise, 1)},
         {"cut in the image data", cut(noise, 700000)},
@@ -220,12 +226,15 @@ TEST(PngImage, ValidatesMappedFilesAsItValidatesBytes) {
                 return e.what();
             }
         };
-        const std::string expected = outcome([&] { return PngImage::validate(c.bytes); });
-        readFileMapped(folder.write("file.png", c.bytes), [&](const SharedBytes& bytes) {
-            ASSERT_NE(bytes.mapping(), nullptr);
-            EXPECT_EQ(outcome([&] { return PngImage::validateMapped(*bytes.mapping()); }),
-                      expected);
-        });
+        const fs::path path = folder.write("file.png", c.bytes);
+        CheckedFile checked;
+        EXPECT_EQ(outcome([&] { return PngImage::validateFile(path, checked); }),
+                  outcome([&] { return PngImage::validate(c.bytes); }));
+        if (!checked.path.empty()) {
+            EXPECT_EQ(checked.path, path);
+            EXPECT_EQ(checked.size, c.bytes.size());
+            EXPECT_EQ(checked.crc, crc32Update(0, c.bytes));
+        }
     }
 }
 

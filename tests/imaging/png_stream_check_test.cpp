@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "imaging/byte_reader.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/png_image.h"
 #include "png_builder.h"
 
@@ -134,15 +134,15 @@ TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
     };
     const Case cases[] = {
         {"an extra row", png({{"IDAT", test::zlibCompress(concat(rows, rgbaRows(4, 1)))}}),
-         "IDAT stream too long"},
+         "IDAT stream error"},
         {"one byte short", png({{"IDAT", test::zlibCompress(Bytes(rows.begin(), rows.end() - 1))}}),
          "IDAT stream too short"},
         {"last row's filter", png({{"IDAT", test::zlibCompress(lastRowFilter5)}}),
          "invalid scanline filter"},
         {"bytes after the zlib stream", png({{"IDAT", concat(data, {1, 2, 3})}}),
-         "data after the IDAT stream"},
+         "IDAT stream error"},
         {"an IDAT after the zlib stream", png({{"IDAT", data}, {"IDAT", {0}}}),
-         "data after the IDAT stream"},
+         "IDAT stream error"},
         {"preset dictionary", png({{"IDAT", presetDictionary}}), "IDAT stream error"},
         {"preset dictionary, header split over two chunks",
          png({{"IDAT", {0x78, 0xBB}}, {"IDAT", dictionaryRest}}), "IDAT stream error"},

@@ -15,10 +15,10 @@
 
 #include "../support/file_error_message.h"
 #include "../support/temp_folder.h"
-#include "imaging/error.h"
-#include "imaging/file_io.h"
-#include "imaging/file_sink.h"
-#include "imaging/native_file.h"
+#include "base/error.h"
+#include "os/file_io.h"
+#include "os/file_sink.h"
+#include "os/native_file.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace kestrova::test {
 

@@ -1,4 +1,4 @@
-#include "imaging/native_file.h"
+#include "os/native_file.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "imaging/file_io.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 namespace {
@@ -84,23 +84,20 @@ NativeFile::~NativeFile() {
     }
 }
 
-std::shared_ptr<const FileMapping> NativeFile::map(size_t) const {
-    // Files are read here: mapping them has not been measured on Windows.
-    return nullptr;
-}
-
-bool NativeFile::copyFrom(const FileMapping&) {
-    return false;  // never called: nothing is mapped here
-}
-
-void NativeFile::startWriteback() {}  // the system writes on its own schedule
-
-size_t NativeFile::read(std::span<uint8_t> buffer) {
+size_t NativeFile::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {
         const auto chunk = static_cast<DWORD>(std::min(buffer.size() - done, kMaxChunk));
+        // On a handle opened for synchronous use, the offset only says where this read starts.
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
         DWORD got = 0;
-        if (!ReadFile(handleOf(m_handle), buffer.data() + done, chunk, &got, nullptr)) {
+        if (!ReadFile(handleOf(m_handle), buffer.data() + done, chunk, &got, &at)) {
+            // Reading at or past the end of the file is no failure: nothing more is there.
+            if (GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
             throwLastError();
         }
         if (got == 0) {

@@ -1,4 +1,4 @@
-#include "imaging/file_io.h"
+#include "os/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,14 +7,10 @@
 #include <random>
 #include <system_error>
 
-#include "imaging/error.h"
-#include "imaging/file_sink.h"
-#include "imaging/native_file.h"
+#include "base/error.h"
+#include "os/file_sink.h"
+#include "os/native_file.h"
 
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace kestrova {
 namespace {
@@ -22,31 +18,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // Messages name the file by its full path, so that a relative name is still clear in a report.
-std::string fileMessage(const fs::path& path, const char* failure, const std::error_code& code) {
+std::string fileMessage(const fs::path& path, const char* failure, std::string_view reason) {
     std::error_code ignored;
     fs::path full = fs::absolute(path, ignored);
     if (full.empty()) {
         full = path;
     }
     return "ファイル \"" + utf8FromPath(full.lexically_normal()) + "\" " + failure + "。" +
-           errorText(code);
+           std::string(reason);
 }
 
-// Memory a large file is read into is asked for in 2 MiB pages before it is first touched:
-// setting up 4 KiB pages one fault at a time costs more than reading the file itself, most of
-// all on virtual machines. The system may still give small pages; nothing else changes.
-constexpr size_t kLargePageSize = size_t{2} << 20;
-
-void adviseLargePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] size_t size) {
-#ifdef __linux__
-    const auto start =
-        (reinterpret_cast<uintptr_t>(data) + kLargePageSize - 1) & ~(uintptr_t{kLargePageSize} - 1);
-    const uintptr_t end =
-        (reinterpret_cast<uintptr_t>(data) + size) & ~(uintptr_t{kLargePageSize} - 1);
-    if (end > start) {
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
-#endif
+std::string fileMessage(const fs::path& path, const char* failure, const std::error_code& code) {
+    return fileMessage(path, failure, errorText(code));
 }
 
 constexpr const char* kCannotOpen = "を開けません";
@@ -61,12 +44,6 @@ class TemporaryFileSink : public FileSink {
   public:
     explicit TemporaryFileSink(NativeFile file) : m_file(std::move(file)) {}
     void write(std::span<const uint8_t> bytes) override { m_file.write(bytes); }
-    void writeShared(const SharedBytes& bytes) override {
-        if (bytes.mapping() == nullptr || !m_file.copyFrom(*bytes.mapping())) {
-            m_file.write(bytes.span());
-        }
-    }
-    void startWriteback() override { m_file.startWriteback(); }
     // No flush to storage: like the compilers and image tools whose outputs it stands beside,
     // the program leaves that to the system. On ext4, renaming over an existing file commits the
     // new data first; a sync here costs more than a whole small compile.
@@ -190,11 +167,9 @@ std::vector<uint8_t> readOpenFile(const fs::path& path, NativeFile& file, uint64
             throw std::system_error(errnoCode(EFBIG));
         }
         std::vector<uint8_t> bytes;
-        bytes.reserve(static_cast<size_t>(size));
-        adviseLargePages(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<size_t>(size));
         // A file that shrank since its size was taken yields what it still holds.
-        bytes.resize(file.read(bytes));
+        bytes.resize(file.readAt(0, bytes));
         return bytes;
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(path, kCannotRead, e.code()));
@@ -211,39 +186,19 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     return readOpenFile(path, file, size);
 }
 
-SharedBytes readFileMapped(const fs::path& path,
-                           const std::function<void(const SharedBytes&)>& check) {
-    uint64_t size = 0;
-    NativeFile file = openForReading(path, size);
-    std::shared_ptr<const FileMapping> mapping;
-    if (size >= kSmallestMappedFile && size <= std::numeric_limits<size_t>::max()) {
-        mapping = file.map(static_cast<size_t>(size));
+FileReader::FileReader(const fs::path& path)
+    : m_path(path), m_file(openForReading(path, m_size)) {}
+
+size_t FileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
+    try {
+        return m_file.readAt(offset, buffer);
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(m_path, kCannotRead, e.code()));
     }
-    if (!mapping) {
-        SharedBytes bytes(readOpenFile(path, file, size));
-        check(bytes);
-        return bytes;
-    }
-    SharedBytes bytes(std::move(mapping));
-    checkMappedBytes(path, bytes, check);
-    return bytes;
 }
 
-void checkMappedBytes(const fs::path& path, const SharedBytes& bytes,
-                      const std::function<void(const SharedBytes&)>& check) {
-    const auto throwIfShortened = [&] {
-        if (bytes.mapping() != nullptr && bytes.mapping()->shortened()) {
-            throw FileError(fileMessage(path, kCannotRead, errnoCode(EIO)));
-        }
-    };
-    try {
-        check(bytes);
-    } catch (...) {
-        // Whatever the check made of the zeros, the file is what failed.
-        throwIfShortened();
-        throw;
-    }
-    throwIfShortened();
+FileError fileChangedError(const fs::path& path) {
+    return FileError(fileMessage(path, kCannotRead, "読み込みの途中で内容が変わりました"));
 }
 
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {

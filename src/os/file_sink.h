@@ -8,8 +8,6 @@
 #include <memory>
 #include <span>
 
-#include "imaging/shared_bytes.h"
-
 namespace kestrova {
 
 class FileSink {
@@ -17,11 +15,6 @@ class FileSink {
     virtual ~FileSink() = default;
     /// Writes all of `bytes`, or throws std::system_error with the system's reason.
     virtual void write(std::span<const uint8_t> bytes) = 0;
-    /// Writes all of `bytes`; the file's own sink has the system copy a mapped file's bytes.
-    virtual void writeShared(const SharedBytes& bytes) { write(bytes.span()); }
-    /// Has the system start writing what was written to storage, without waiting: the replacing
-    /// rename then has less left to do. Sinks that are no file do nothing.
-    virtual void startWriteback() {}
     /// Closes the file, or throws std::system_error.
     virtual void finish() = 0;
 };

@@ -1,21 +1,15 @@
-#include "app/legacy_codepage.h"
+// The legacy code page on Windows: the system's ANSI code page, converted by the system.
 
-#ifdef _WIN32
+#include "os/legacy_codepage.h"
+
 #include <windows.h>
 
 #include <climits>
 #include <filesystem>
 
-#include "imaging/file_io.h"
-#else
-#include <cstdint>
-
-#include "app/utf8.h"
-#endif
+#include "os/file_io.h"
 
 namespace kestrova {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -81,48 +75,5 @@ std::string legacyCodePageName() {
     }
     return "ANSI コードページ (CP" + std::to_string(codePage) + ")";
 }
-
-#else
-
-namespace {
-
-// The table comes from glibc's CP932 converter, Microsoft's variant of Shift-JIS: 0x5C is the
-// backslash, as paths need. Using it needs no converter to be loaded at run time.
-#include "cp932_table.inc"
-
-constexpr uint16_t kLeadByte = 0xFFFE;
-constexpr uint16_t kNoCharacter = 0xFFFF;
-
-}  // namespace
-
-LegacyConversion legacyToUtf8(std::string_view legacy) {
-    LegacyConversion result;
-    result.utf8.reserve(legacy.size());
-    for (size_t pos = 0; pos < legacy.size();) {
-        const auto byte = static_cast<uint8_t>(legacy[pos]);
-        uint16_t character = kCp932Single[byte];
-        size_t length = 1;
-        if (character == kLeadByte) {
-            character =
-                pos + 1 < legacy.size()
-                    ? kCp932Double[kCp932LeadSlot[byte]][static_cast<uint8_t>(legacy[pos + 1])]
-                    : kNoCharacter;
-            length = 2;
-        }
-        if (character == kNoCharacter) {
-            result.invalidAt = pos;
-            break;
-        }
-        appendUtf8(result.utf8, character);
-        pos += length;
-    }
-    return result;
-}
-
-std::string legacyCodePageName() {
-    return "シフト JIS (CP932)";
-}
-
-#endif
 
 }  // namespace kestrova

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reading and safe whole-file writing.
+// Reading files, whole or piece by piece, and safe whole-file writing.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/file_sink.h"
-#include "imaging/shared_bytes.h"
+#include "os/file_sink.h"
+#include "base/error.h"
+#include "os/native_file.h"
 
 namespace kestrova {
 
@@ -23,24 +24,28 @@ std::string utf8FromPath(const std::filesystem::path& path);
 /// opened or is a folder, and "ファイル "%s" を読み込めません。%s" when reading it fails.
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
-/// Files of this size and more are mapped by readFileMapped where the system offers it; smaller
-/// ones are read, as mapping and unmapping them would cost more than the copy.
-inline constexpr uint64_t kSmallestMappedFile = uint64_t{64} << 10;
+/// A file read piece by piece, for files too large to be worth holding whole in memory.
+class FileReader {
+  public:
+    /// Opens the file, with the errors of readFile.
+    explicit FileReader(const std::filesystem::path& path);
 
-/// The whole content of a file, as readFile gives it and with its errors, but mapped into memory
-/// where the system offers that and the file is large enough for it to pay (reading copies every
-/// byte; a mapping shares the system's cached pages). `check` (a validation, say) runs on the
-/// bytes before they are returned. Should another program shorten a mapped file meanwhile, the
-/// lost part reads as zeros, and once `check` is done, or has failed on them, the call throws
-/// FileError "ファイル "%s" を読み込めません。%s". A mapping shows later changes of the file, so it
-/// suits holders that live for a short run, not an editing session.
-SharedBytes readFileMapped(const std::filesystem::path& path,
-                           const std::function<void(const SharedBytes&)>& check);
+    const std::filesystem::path& path() const { return m_path; }
+    /// The file's size when it was opened.
+    uint64_t size() const { return m_size; }
+    /// Reads from `offset` until `buffer` is full or the file ends; returns the count read.
+    /// Throws FileError "ファイル "%s" を読み込めません。%s".
+    size_t readAt(uint64_t offset, std::span<uint8_t> buffer);
 
-/// Runs `check` on bytes that readFileMapped returned for `path`, with the errors of a check
-/// that readFileMapped runs: for checks that run later.
-void checkMappedBytes(const std::filesystem::path& path, const SharedBytes& bytes,
-                      const std::function<void(const SharedBytes&)>& check);
+  private:
+    std::filesystem::path m_path;
+    uint64_t m_size = 0;
+    NativeFile m_file;
+};
+
+/// FileError "ファイル "%s" を読み込めません。読み込みの途中で内容が変わりました", for a file
+/// that another program changed while it was being read.
+FileError fileChangedError(const std::filesystem::path& path);
 
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failed
 /// write leaves an existing file unchanged and no partial file behind. Throws FileError

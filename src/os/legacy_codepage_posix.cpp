@@ -1,0 +1,69 @@
+// The legacy code page elsewhere than on Windows: CP932, the code page of the Japanese Windows
+// that list files come from, converted by iconv.
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "base/error.h"
+#include "os/legacy_codepage.h"
+
+namespace kestrova {
+
+namespace {
+
+// glibc's CP932 is Microsoft's variant of Shift-JIS: 0x5C is the backslash, as paths need.
+constexpr const char* kLegacyCodePage = "CP932";
+
+struct IconvCloser {
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+[[noreturn]] void throwConversionError(int error) {
+    throw ListFileError(std::string("文字コード CP932 のテキストを変換できません。") +
+                        std::strerror(error));
+}
+
+}  // namespace
+
+LegacyConversion legacyToUtf8(std::string_view legacy) {
+    // CP932 keeps every ASCII byte as it is (0x5C included), so the usual list file of ASCII
+    // paths needs no converter, whose loading costs more than a small batch run's whole work.
+    if (std::all_of(legacy.begin(), legacy.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return {std::string(legacy), std::nullopt};
+    }
+    const iconv_t raw = iconv_open("UTF-8", kLegacyCodePage);
+    if (raw == reinterpret_cast<iconv_t>(-1)) {
+        throwConversionError(errno);
+    }
+    const IconvHandle cd(raw);
+
+    LegacyConversion result;
+    // A CP932 character of one or two bytes takes at most three bytes in UTF-8.
+    result.utf8.resize(legacy.size() * 3);
+    char* in = const_cast<char*>(legacy.data());
+    size_t inLeft = legacy.size();
+    char* out = result.utf8.data();
+    size_t outLeft = result.utf8.size();
+    if (iconv(cd.get(), &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
+        // EILSEQ: an invalid sequence; EINVAL: a lead byte without its trail byte at the end.
+        if (errno != EILSEQ && errno != EINVAL) {
+            throwConversionError(errno);
+        }
+        result.invalidAt = legacy.size() - inLeft;
+    }
+    result.utf8.resize(result.utf8.size() - outLeft);
+    return result;
+}
+
+std::string legacyCodePageName() {
+    return "シフト JIS (CP932)";
+}
+
+}  // namespace kestrova
