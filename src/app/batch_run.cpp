@@ -20,6 +20,21 @@ std::string errorLine(std::string_view kind, std::string_view message) {
     return line;
 }
 
+// Replacing the list file or a source with the icon would destroy it, and a large PNG source is
+// copied into the icon from its file while the icon is written: the output must be none of them.
+// Files are compared by identity, so that another name for the same file is caught too.
+void refuseInputAsOutput(const std::filesystem::path& output, const std::filesystem::path& list,
+                         const std::vector<std::string>& lines) {
+    std::vector<std::filesystem::path> inputs = sourceFiles(lines);
+    inputs.push_back(list);
+    for (const std::filesystem::path& input : inputs) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(output, input, ec)) {
+            throw cannotCreateError(output, "読み込むファイルと同じファイルには書き込めません");
+        }
+    }
+}
+
 void compile(const std::vector<std::string>& args, const AskIconName& ask) {
     const auto listPath = pathFromUtf8(args[0]);
     std::error_code ec;
@@ -30,8 +45,12 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
 
     // The entries live only until the icon is written, so large PNG files may stay where they
     // are until then.
+    const std::vector<std::string> lines = readListFile(listPath);
+    if (args.size() >= 2) {
+        refuseInputAsOutput(pathFromUtf8(args[1]), listPath, lines);
+    }
     EntryList entries;
-    LoadImages(readListFile(listPath), entries, PngFileAccess::kLeaveLargeInPlace);
+    LoadImages(lines, entries, PngFileAccess::kLeaveLargeInPlace);
 
     // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;
@@ -39,6 +58,7 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
         outputName = args[1];
     } else if (auto chosen = ask()) {
         outputName = *chosen;
+        refuseInputAsOutput(pathFromUtf8(outputName), listPath, lines);
     }
     if (!outputName.empty()) {
         MakeIcon(entries, pathFromUtf8(outputName));

@@ -129,7 +129,14 @@ Decoded decodeBytes(std::span<const uint8_t> bytes) {
     if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         return decodeUtf8(upToNul(bytes.subspan(3)));
     }
-    LegacyConversion legacy = legacyToUtf8(upToNul(bytes));
+    const std::string_view text = upToNul(bytes);
+    if (utf8BeforeLegacyCodePage()) {
+        Decoded utf8 = decodeUtf8(text);
+        if (utf8.problem.empty()) {
+            return utf8;
+        }
+    }
+    LegacyConversion legacy = legacyToUtf8(text);
     return {std::move(legacy.utf8),
             legacy.invalidAt ? legacyCodePageName() + kInvalidSequence : std::string()};
 }
@@ -193,6 +200,12 @@ std::vector<std::string> splitLines(std::string_view text) {
 }
 
 std::vector<std::string> readListFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxListFileBytes) {
+        throw ListFileError("リストファイル \"" + utf8FromPath(path) + "\" は大きすぎます (" +
+                            std::to_string(kMaxListFileBytes >> 20) + " MiB まで)。");
+    }
     const std::vector<uint8_t> bytes = readFile(path);
     return splitLines(decodeOrThrow(bytes, "リストファイル \"" + utf8FromPath(path) + "\" "));
 }

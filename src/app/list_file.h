@@ -1,6 +1,7 @@
 #pragma once
-// List files: text of list lines in UTF-16 or UTF-8 with a byte-order mark, otherwise in the
-// legacy code page (CP932 here, the system's ANSI code page on Windows).
+// List files: text of list lines in UTF-16 or UTF-8 with a byte-order mark; otherwise, on Linux,
+// UTF-8 where the text is valid UTF-8 and CP932 where not, and on Windows the system's ANSI code
+// page.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,14 +12,19 @@
 namespace kestrova {
 
 /// Decodes the bytes of a list file to UTF-8 text: byte-order marks FF FE, FE FF, EF BB BF are
-/// tested in this order and dropped; the first NUL ends the text. Throws ListFileError for bytes
+/// tested in this order and dropped; the first NUL ends the text. Without a mark, valid UTF-8 is
+/// taken as it is where the system's text is UTF-8 (utf8BeforeLegacyCodePage). Throws ListFileError for bytes
 /// that are not valid in the chosen encoding.
 std::string decodeListText(std::span<const uint8_t> bytes);
 
 /// Cuts text into lines at CR LF, lone LF and lone CR; a break at the very end adds no line.
 std::vector<std::string> splitLines(std::string_view text);
 
-/// Reads a list file into its lines.
+/// The largest list file read: thousands of times any real list, and read in a fraction of a
+/// second.
+inline constexpr uint64_t kMaxListFileBytes = uint64_t{64} << 20;
+
+/// Reads a list file into its lines. Throws ListFileError for a file over kMaxListFileBytes.
 std::vector<std::string> readListFile(const std::filesystem::path& path);
 
 }  // namespace kestrova

@@ -286,6 +286,14 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
     }
 }
 
+std::vector<std::filesystem::path> sourceFiles(const std::vector<std::string>& lines) {
+    std::vector<std::filesystem::path> files;
+    for (const SourceLine& source : sourceLines(lines)) {
+        files.push_back(pathFromUtf8(source.fields[0]));
+    }
+    return files;
+}
+
 void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,
                 int& imageCounter) {
     const SourceKind kind = kindOf(fields.at(0));

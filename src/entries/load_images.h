@@ -2,6 +2,7 @@
 // LoadImages: turns list lines into entries.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ enum class PngFileAccess { kHold, kLeaveLargeInPlace };
 /// are passed over silently. The first error ends the call; entries appended before it stay.
 void LoadImages(const std::vector<std::string>& lines, EntryList& list,
                 PngFileAccess pngAccess = PngFileAccess::kHold);
+
+/// The files that LoadImages reads for `lines`, in order.
+std::vector<std::filesystem::path> sourceFiles(const std::vector<std::string>& lines);
 
 /// One step of LoadImages on a source whose bytes are read already: `fields` is its list line
 /// split into fields, and the extension of fields[0] (.bmp, .png, .ico or .cur, in any case)

@@ -40,70 +40,45 @@ std::error_code errnoCode(int error) {
     return {error, std::generic_category()};
 }
 
-class TemporaryFileSink : public FileSink {
+class ReplacementSink : public FileSink {
   public:
-    explicit TemporaryFileSink(NativeFile file) : m_file(std::move(file)) {}
+    explicit ReplacementSink(ReplacementFile& file) : m_file(file) {}
     void write(std::span<const uint8_t> bytes) override { m_file.write(bytes); }
     // No flush to storage: like the compilers and image tools whose outputs it stands beside,
     // the program leaves that to the system. On ext4, renaming over an existing file commits the
-    // new data first; a sync here costs more than a whole small compile.
-    void finish() override { m_file.close(); }
+    // new data first; a sync here costs more than a whole small compile. The file is closed when
+    // it takes the target's place.
+    void finish() override {}
 
   private:
-    NativeFile m_file;
+    ReplacementFile& m_file;
 };
 
-// Removes the temporary file unless the rename has consumed it.
-class TemporaryFileGuard {
-  public:
-    explicit TemporaryFileGuard(fs::path path) : m_path(std::move(path)) {}
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-    ~TemporaryFileGuard() {
-        if (!m_path.empty()) {
-            std::error_code ignored;
-            fs::remove(m_path, ignored);
+// The file that writing to `path` writes: links are followed, to a file that does not exist yet
+// where a link dangles, as opening it for writing would. A loop fails with ELOOP.
+fs::path linkTarget(const fs::path& path) {
+    constexpr int kMostLinks = 40;  // as the system follows them
+    fs::path current = path;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec))) {
+            return current;
         }
-    }
-    void release() { m_path.clear(); }
-
-  private:
-    fs::path m_path;
-};
-
-// A new file beside the target. A random name, not the target's name with a suffix, so that a
-// target name at the system's length limit still gets a temporary file.
-NativeFile createTemporaryFile(const fs::path& folder, fs::path& created) {
-    std::random_device random;
-    for (int attempt = 0;; ++attempt) {
-        char name[48];
-        std::snprintf(name, sizeof name, ".kestrova-%08x%08x.tmp", random(), random());
-        const fs::path candidate = folder / name;
-        try {
-            NativeFile file = NativeFile::createNew(candidate);
-            created = candidate;
-            return file;
-        } catch (const std::system_error& e) {
-            if (e.code() != std::errc::file_exists || attempt == 15) {
-                throw;
-            }
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) {
+            throw std::system_error(ec);
         }
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
+    throw std::system_error(errnoCode(ELOOP));
 }
 
 // Has `writeContent` write to a temporary file beside `path` and renames it over `path`.
 void replaceFile(const fs::path& path, const std::function<void(FileSink&)>& writeContent,
                  const SinkFilter& filter) {
     try {
-        // Writing to a link writes to the file it names, as opening it would.
-        fs::path target = path;
+        const fs::path target = linkTarget(path);
         std::error_code ec;
-        if (fs::is_symlink(target, ec)) {
-            fs::path resolved = fs::canonical(target, ec);
-            if (!ec) {
-                target = std::move(resolved);
-            }
-        }
         const fs::file_status status = fs::status(target, ec);
         const bool exists = fs::exists(status);
         if (fs::is_directory(status)) {
@@ -118,27 +93,29 @@ void replaceFile(const fs::path& path, const std::function<void(FileSink&)>& wri
             NativeFile::openExistingForWriting(target).close();
         }
 
-        fs::path temporary;
-        NativeFile file = createTemporaryFile(target.parent_path(), temporary);
-        TemporaryFileGuard guard(temporary);
-        if (exists) {
-            fs::permissions(temporary, status.permissions(), ec);
-        }
-        std::unique_ptr<FileSink> sink = std::make_unique<TemporaryFileSink>(std::move(file));
+        ReplacementFile file(target.parent_path(),
+                             exists ? std::optional(status.permissions()) : std::nullopt);
+        std::unique_ptr<FileSink> sink = std::make_unique<ReplacementSink>(file);
         if (filter) {
             sink = filter(std::move(sink));
         }
         writeContent(*sink);
         sink->finish();
         sink.reset();
-        fs::rename(temporary, target);
-        guard.release();
+        file.commit(target);
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(path, kCannotCreate, e.code()));
     }
 }
 
 }  // namespace
+
+fs::path hiddenTemporaryName(const fs::path& folder) {
+    std::random_device random;
+    char name[48];
+    std::snprintf(name, sizeof name, ".kestrova-%08x%08x.tmp", random(), random());
+    return folder / name;
+}
 
 fs::path pathFromUtf8(std::string_view utf8) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
@@ -195,6 +172,10 @@ size_t FileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(m_path, kCannotRead, e.code()));
     }
+}
+
+FileError cannotCreateError(const fs::path& path, std::string_view reason) {
+    return FileError(fileMessage(path, kCannotCreate, reason));
 }
 
 FileError fileChangedError(const fs::path& path) {

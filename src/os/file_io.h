@@ -46,6 +46,8 @@ class FileReader {
 /// FileError "ファイル "%s" を読み込めません。読み込みの途中で内容が変わりました", for a file
 /// that another program changed while it was being read.
 FileError fileChangedError(const std::filesystem::path& path);
+/// FileError "ファイル "%s" を作成できません。" followed by `reason`.
+FileError cannotCreateError(const std::filesystem::path& path, std::string_view reason);
 
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failed
 /// write leaves an existing file unchanged and no partial file behind. Throws FileError

@@ -16,6 +16,11 @@ struct LegacyConversion {
     std::optional<size_t> invalidAt;
 };
 
+/// Whether text without a byte-order mark is taken as UTF-8 where it is valid UTF-8, before the
+/// legacy code page: on Linux, whose text files are UTF-8; not on Windows, where they are in the
+/// system's ANSI code page (which may itself be UTF-8).
+bool utf8BeforeLegacyCodePage();
+
 /// Converts legacy code page text to UTF-8, stopping at the first invalid or incomplete sequence.
 LegacyConversion legacyToUtf8(std::string_view legacy);
 

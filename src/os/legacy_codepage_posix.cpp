@@ -66,4 +66,8 @@ std::string legacyCodePageName() {
     return "シフト JIS (CP932)";
 }
 
+bool utf8BeforeLegacyCodePage() {
+    return true;
+}
+
 }  // namespace kestrova

@@ -76,4 +76,8 @@ std::string legacyCodePageName() {
     return "ANSI コードページ (CP" + std::to_string(codePage) + ")";
 }
 
+bool utf8BeforeLegacyCodePage() {
+    return false;
+}
+
 }  // namespace kestrova

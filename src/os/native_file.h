@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -19,8 +20,6 @@ class NativeFile {
     static NativeFile openForReading(const std::filesystem::path& path, uint64_t& size);
     /// Opens an existing file for writing, changing nothing in it: proves it could be replaced.
     static NativeFile openExistingForWriting(const std::filesystem::path& path);
-    /// Creates a file for writing; fails when the name exists already.
-    static NativeFile createNew(const std::filesystem::path& path);
 
     NativeFile(NativeFile&& other) noexcept;
     NativeFile& operator=(NativeFile&& other) noexcept;
@@ -36,11 +35,43 @@ class NativeFile {
     void close();
 
   private:
+    friend class ReplacementFile;
     explicit NativeFile(intptr_t handle) : m_handle(handle) {}
 
     // A descriptor on POSIX, a HANDLE on Windows; -1 when closed (INVALID_HANDLE_VALUE).
     intptr_t m_handle = -1;
 };
+
+/// A new file in a folder that takes the place of a target file only when it is complete, so
+/// that an interrupted or failed write leaves the target as it was and nothing beside it. On
+/// Linux it has no name at all until then (O_TMPFILE). Elsewhere, and where the file system
+/// cannot do that, it has a hidden random name, removed when the object is destroyed without
+/// commit() and, on POSIX systems, when the process is ended by SIGINT, SIGTERM or SIGHUP.
+class ReplacementFile {
+  public:
+    /// Creates the file in `folder`, with the permissions `permissions` (those of the file it
+    /// will replace) where given.
+    ReplacementFile(const std::filesystem::path& folder,
+                    std::optional<std::filesystem::perms> permissions);
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile();
+
+    void write(std::span<const uint8_t> bytes) { m_file.write(bytes); }
+    /// Closes the file and puts it in the place of `target`, replacing a file of that name.
+    void commit(const std::filesystem::path& target);
+
+  private:
+    NativeFile m_file;
+    std::filesystem::path m_folder;
+    std::filesystem::path m_name;  // empty while the file has none
+    int m_slot = -1;               // where the name is kept for removal on a signal
+};
+
+/// A name for a hidden temporary file in `folder` that no file is likely to have. Random, not
+/// the target's name with a suffix, so that a target name at the system's length limit still
+/// gets a temporary file.
+std::filesystem::path hiddenTemporaryName(const std::filesystem::path& folder);
 
 /// The text of an error for messages, in UTF-8 (std::error_code::message() gives Windows' own
 /// texts in the ANSI code page).

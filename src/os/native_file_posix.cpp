@@ -5,10 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <system_error>
 #include <utility>
-
 
 namespace kestrova {
 namespace {
@@ -26,6 +32,95 @@ int openOrThrow(const std::filesystem::path& path, int flags) {
         throwErrno();
     }
     return fd;
+}
+
+// Names of hidden temporary files that exist right now, removed when a signal ends the process
+// before they are renamed or removed: a fixed table of C strings, as a signal handler may do no
+// more than unlink them.
+std::array<std::atomic<char*>, 8> g_pendingNames{};
+
+extern "C" void removePendingNamesAndEnd(int signal) {
+    for (std::atomic<char*>& slot : g_pendingNames) {
+        if (char* name = slot.load()) {
+            ::unlink(name);
+        }
+    }
+    // The handler was reset to the default as it was called: the signal now ends the process
+    // as it would have.
+    ::raise(signal);
+}
+
+// Signals that end the process by default get the handler; ones the process, or its parent,
+// has set otherwise keep what they have.
+void installPendingNameHandler() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = removePendingNamesAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// Enters `name` in the table; returns its slot, or -1 when every slot is taken (the name is
+// then removed only by its owner).
+int addPendingName(const std::filesystem::path& name) {
+    static std::once_flag installed;
+    std::call_once(installed, installPendingNameHandler);
+    char* copy = ::strdup(name.c_str());
+    for (size_t i = 0; copy != nullptr && i < g_pendingNames.size(); ++i) {
+        char* expected = nullptr;
+        if (g_pendingNames[i].compare_exchange_strong(expected, copy)) {
+            return static_cast<int>(i);
+        }
+    }
+    std::free(copy);
+    return -1;
+}
+
+void dropPendingName(int slot) {
+    if (slot >= 0) {
+        std::free(g_pendingNames[static_cast<size_t>(slot)].exchange(nullptr));
+    }
+}
+
+// A new file with a hidden random name in `folder`; sets `name`.
+int createNamed(const std::filesystem::path& folder, std::filesystem::path& name) {
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path candidate = hiddenTemporaryName(folder);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR) {
+            throwErrno();
+        }
+        if (attempt == 15) {
+            throwErrno();
+        }
+    }
+}
+
+// A new file without a name in `folder`, or -1 where the file system cannot make one.
+int createUnnamed([[maybe_unused]] const std::filesystem::path& folder) {
+#ifdef O_TMPFILE
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        return fd;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        throwErrno();
+    }
+#endif
+    return -1;
 }
 
 // Single calls stay well below the limits some systems put on one read or write.
@@ -51,9 +146,6 @@ NativeFile NativeFile::openExistingForWriting(const std::filesystem::path& path)
     return NativeFile(openOrThrow(path, O_WRONLY | O_NONBLOCK));
 }
 
-NativeFile NativeFile::createNew(const std::filesystem::path& path) {
-    return NativeFile(openOrThrow(path, O_WRONLY | O_CREAT | O_EXCL));
-}
 
 NativeFile::NativeFile(NativeFile&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
 
@@ -118,6 +210,51 @@ void NativeFile::close() {
     if (::close(fd) != 0 && errno != EINTR) {
         throwErrno();
     }
+}
+
+ReplacementFile::ReplacementFile(const std::filesystem::path& folder,
+                                 std::optional<std::filesystem::perms> permissions)
+    : m_file(-1), m_folder(folder.empty() ? std::filesystem::path(".") : folder) {
+    int fd = createUnnamed(m_folder);
+    if (fd < 0) {
+        fd = createNamed(m_folder, m_name);
+        m_slot = addPendingName(m_name);
+    }
+    m_file = NativeFile(fd);
+    if (permissions) {
+        ::fchmod(fd, static_cast<mode_t>(*permissions & std::filesystem::perms::mask));
+    }
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (!m_name.empty()) {
+        ::unlink(m_name.c_str());
+    }
+    dropPendingName(m_slot);
+}
+
+void ReplacementFile::commit(const std::filesystem::path& target) {
+    if (m_name.empty()) {
+        // The unnamed file gets a hidden name first: a file can be renamed over another, not
+        // linked over it. Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
+        const std::string self = "/proc/self/fd/" + std::to_string(m_file.m_handle);
+        for (int attempt = 0; m_name.empty(); ++attempt) {
+            const std::filesystem::path candidate = hiddenTemporaryName(m_folder);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                m_name = candidate;
+                m_slot = addPendingName(m_name);
+            } else if (errno != EEXIST || attempt == 15) {
+                throwErrno();
+            }
+        }
+    }
+    m_file.close();
+    if (::rename(m_name.c_str(), target.c_str()) != 0) {
+        throwErrno();
+    }
+    m_name.clear();
+    dropPendingName(std::exchange(m_slot, -1));
 }
 
 std::string errorText(const std::error_code& code) {

@@ -62,9 +62,6 @@ NativeFile NativeFile::openExistingForWriting(const std::filesystem::path& path)
                                   OPEN_EXISTING));
 }
 
-NativeFile NativeFile::createNew(const std::filesystem::path& path) {
-    return NativeFile(openOrThrow(path, GENERIC_WRITE, 0, CREATE_NEW));
-}
 
 NativeFile::NativeFile(NativeFile&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
 
@@ -127,6 +124,44 @@ void NativeFile::close() {
     if (!CloseHandle(handleOf(std::exchange(m_handle, -1)))) {
         throwLastError();
     }
+}
+
+// Windows has no unnamed files: the temporary file has a hidden random name until it is renamed
+// over the target, and is removed if the write fails.
+ReplacementFile::ReplacementFile(const std::filesystem::path& folder,
+                                 std::optional<std::filesystem::perms> permissions)
+    : m_file(-1), m_folder(folder) {
+    for (int attempt = 0; m_name.empty(); ++attempt) {
+        const std::filesystem::path candidate = hiddenTemporaryName(m_folder);
+        try {
+            m_file = NativeFile(openOrThrow(candidate, GENERIC_WRITE, 0, CREATE_NEW));
+            m_name = candidate;
+        } catch (const std::system_error& e) {
+            if (e.code() != std::error_code(ERROR_FILE_EXISTS, std::system_category()) ||
+                attempt == 15) {
+                throw;
+            }
+        }
+    }
+    if (permissions) {
+        std::error_code ignored;
+        std::filesystem::permissions(m_name, *permissions, ignored);
+    }
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (!m_name.empty()) {
+        m_file = NativeFile(-1);
+        DeleteFileW(m_name.c_str());
+    }
+}
+
+void ReplacementFile::commit(const std::filesystem::path& target) {
+    m_file.close();
+    if (!MoveFileExW(m_name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        throwLastError();
+    }
+    m_name.clear();
 }
 
 std::string errorText(const std::error_code& code) {

@@ -67,9 +67,8 @@ TEST_F(BatchRunRoads, DialogThatCannotBeShownIsAnError) {
     EXPECT_EQ(m_err, "kestrova: Error: no display\n");
 }
 
-// With enough PNG data the batch run writes the icon while the PNG files are still being
-// checked; a file that fails its check must still fail the run, name the file, and leave the
-// target as it was.
+// A PNG file that fails its check fails the run, names the file, and leaves the target as it was,
+// whether the file is held in memory or left in place for its size.
 TEST_F(BatchRunRoads, APngFileFailingItsCheckLeavesTheTargetAsItWas) {
     const auto large = m_folder.write("large.png", kestrova::test::noisePng(520));
     auto damaged = kestrova::test::noisePng(64);
@@ -86,6 +85,37 @@ TEST_F(BatchRunRoads, APngFileFailingItsCheckLeavesTheTargetAsItWas) {
     std::ifstream in(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 5);
+}
+
+// The icon must not replace what it is made from: the list file or a source, under any name for
+// the same file, given as the argument or chosen in the dialog. The run fails before anything is
+// read or written.
+TEST_F(BatchRunRoads, TheOutputIsNeverTheListOrASource) {
+    const auto source = m_folder.write("a.png", kestrova::test::noisePng(8));
+    const auto list = m_dir / "a.lst";
+    std::ofstream(list) << '"' << source.string() << "\"\r\n";
+    const auto otherName = m_dir / "hard-link.png";
+    fs::create_hard_link(source, otherName);
+    const auto sourceBytes = fs::file_size(source);
+    const auto listBytes = fs::file_size(list);
+
+    for (const fs::path& output : {list, source, otherName}) {
+        SCOPED_TRACE(output.string());
+        for (const bool chosen : {false, true}) {
+            m_err.clear();
+            const auto answer = [&] { return std::optional<std::string>(output.string()); };
+            const std::vector<std::string> args =
+                chosen ? std::vector<std::string>{list.string()}
+                       : std::vector<std::string>{list.string(), output.string()};
+            EXPECT_EQ(kestrova::runBatch(args, m_report, answer), 1);
+            EXPECT_NE(m_err.find("を作成できません。読み込むファイルと同じファイルには書き込めません"),
+                      std::string::npos)
+                << m_err;
+        }
+    }
+    EXPECT_EQ(fs::file_size(source), sourceBytes);
+    EXPECT_EQ(fs::file_size(list), listBytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 4);
 }
 
 }  // namespace

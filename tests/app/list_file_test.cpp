@@ -8,6 +8,7 @@
 #include "../support/temp_folder.h"
 #include "base/error.h"
 #include "os/file_io.h"
+#include "os/legacy_codepage.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -150,6 +151,24 @@ TEST(DecodeListText, ReadsTextWithoutMarkAsShiftJis) {
     }
 }
 
+// Text without a mark that is valid UTF-8 is UTF-8 where the system's text is (Linux); on
+// Windows it stays in the ANSI code page. Text that is not valid UTF-8 is Shift-JIS either way.
+TEST(DecodeListText, ReadsValidUtf8WithoutMarkAsUtf8WhereTheSystemDoes) {
+    if (!legacyIsShiftJis()) {
+        GTEST_SKIP() << "the system's ANSI code page is not 932";
+    }
+    // 日本.png in UTF-8: E6 97 A5 E6 9C AC, which Shift-JIS reads as other characters.
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC.png";
+    const std::string decoded = decodeListText(bytesOf(japanese));
+    if (utf8BeforeLegacyCodePage()) {
+        EXPECT_EQ(decoded, japanese);
+    } else {
+        EXPECT_NE(decoded, japanese);
+    }
+    EXPECT_EQ(decodeListText(kTextCp932), kText);
+    EXPECT_EQ(decodeListText(bytesOf("plain.png")), "plain.png");
+}
+
 TEST(SplitLines, BreaksAtCrLfLoneLfAndLoneCr) {
     const std::pair<std::string, Lines> cases[] = {
         {"", {}},
@@ -198,6 +217,18 @@ TEST(ReadListFile, NamesTheFileInItsErrors) {
                       "\" の 1 行目に、UTF-8 として正しくないバイト列があります。");
     }
     EXPECT_THROW(readListFile(folder.path() / "missing.lst"), FileError);
+
+    // A list file larger than any real list is refused before it is read: a sparse file costs
+    // nothing to make.
+    const auto huge = folder.write("huge.lst", bytesOf("a.png\n"));
+    std::filesystem::resize_file(huge, kMaxListFileBytes + 1);
+    try {
+        readListFile(huge);
+        ADD_FAILURE() << "no error";
+    } catch (const ListFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "リストファイル \"" + utf8FromPath(huge) + "\" は大きすぎます (64 MiB まで)。");
+    }
 }
 
 }  // namespace

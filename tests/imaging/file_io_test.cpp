@@ -247,5 +247,39 @@ TEST(WriteFileReplacing, KeepsLinksAndPermissionsOfTheOldFile) {
     EXPECT_EQ(folder.entries(), (Names{"link.ico", "real.ico"}));
 }
 
+// A link is written through, as cp and compilers do: a dangling one creates the file it names,
+// through a chain of links too. A loop, or a link to a folder, fails and changes nothing.
+TEST(WriteFileReplacing, WritesThroughDanglingLinksAndRefusesLoops) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
+    const test::TempFolder folder;
+    fs::create_directory(folder.path() / "sub");
+    fs::create_symlink("sub/new.ico", folder.path() / "dangling.ico");
+    fs::create_symlink("dangling.ico", folder.path() / "chain.ico");
+    writeFileReplacing(folder.path() / "chain.ico", kNew);
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "dangling.ico"));
+    EXPECT_EQ(readFile(folder.path() / "sub" / "new.ico"), kNew);
+
+    fs::create_symlink("loop2.ico", folder.path() / "loop1.ico");
+    fs::create_symlink("loop1.ico", folder.path() / "loop2.ico");
+    fs::create_directory_symlink("sub", folder.path() / "folder.ico");
+    const struct {
+        const char* name;
+        std::errc reason;
+    } refused[] = {{"loop1.ico", std::errc::too_many_symbolic_link_levels},
+                   {"folder.ico", std::errc::is_a_directory}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = folder.path() / c.name;
+        EXPECT_EQ(messageOf([&] { writeFileReplacing(target, kNew); }),
+                  "ファイル \"" + target.string() + "\" を作成できません。" +
+                      errorText(std::make_error_code(c.reason)));
+    }
+    EXPECT_EQ(folder.entries(),
+              (Names{"chain.ico", "dangling.ico", "folder.ico", "loop1.ico", "loop2.ico", "sub"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "sub"), {}), 1);
+}
+
 }  // namespace
 }  // namespace kestrova
