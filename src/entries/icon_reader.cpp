@@ -6,6 +6,7 @@
 
 #include "entries/icon_dib.h"
 #include "entries/list_line.h"
+#include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
 #include "imaging/error.h"
@@ -97,7 +98,12 @@ TDataStruct readBitmapImage(std::span<const uint8_t> data, const DirectoryEntry&
     entry.DataType = kBitmapEntry;
     entry.FileName = path;
     entry.Bitmap = decodeBmp(files.colour);
-    entry.TransMode = takesAlphaMask(entry.Bitmap) ? tmAlpha : tmMask;
+    entry.Bitmap.requireWritableLayout();
+    // Each image is written back as it looks: a 32-bit image with an alpha channel of its own
+    // keeps it, soft edges included, and its AND rows in tmMask; the other true-colour images
+    // have transparency only in their AND mask, which tmAlpha turns into alpha.
+    entry.TransMode =
+        takesAlphaMask(entry.Bitmap) && !hasAlphaChannel(entry.Bitmap) ? tmAlpha : tmMask;
     entry.MaskSize = files.maskBytes;
     entry.Mask = decodeBmp(files.mask);
     if (entry.Bitmap.empty() || entry.Mask.empty()) {
@@ -165,6 +171,7 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
         } catch (const ImageFormatError& error) {
             failFile(path, image + ": " + error.what());
         }
+        entry.ImageNumber = static_cast<uint16_t>(number);
         AddData(list, name + numberSuffix(number), std::move(entry));
         imageCounter = number;
     }
