@@ -6,7 +6,6 @@
 
 #include "entries/icon_dib.h"
 #include "entries/list_line.h"
-#include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
 #include "imaging/error.h"
@@ -99,11 +98,10 @@ TDataStruct readBitmapImage(std::span<const uint8_t> data, const DirectoryEntry&
     entry.FileName = path;
     entry.Bitmap = decodeBmp(files.colour);
     entry.Bitmap.requireWritableLayout();
-    // Each image is written back as it looks: a 32-bit image with an alpha channel of its own
-    // keeps it, soft edges included, and its AND rows in tmMask; the other true-colour images
-    // have transparency only in their AND mask, which tmAlpha turns into alpha.
-    entry.TransMode =
-        takesAlphaMask(entry.Bitmap) && !hasAlphaChannel(entry.Bitmap) ? tmAlpha : tmMask;
+    // Each image is written back as readers see it: a 24-bit image, which has no alpha, turns
+    // its AND mask into alpha (tmAlpha); all others are written back unchanged with their AND
+    // mask (tmMask), a 32-bit image with its own alpha, soft edges included.
+    entry.TransMode = entry.Bitmap.bitCount() == 24 ? tmAlpha : tmMask;
     entry.MaskSize = files.maskBytes;
     entry.Mask = decodeBmp(files.mask);
     if (entry.Bitmap.empty() || entry.Mask.empty()) {

@@ -67,20 +67,6 @@ Bitmap maskOfColour(const Bitmap& source, Colour colour) {
 
 }  // namespace
 
-bool hasAlphaChannel(const Bitmap& bitmap) {
-    if (bitmap.bitCount() != 32 || bitmap.masks()) {
-        return false;
-    }
-    // 32-bit rows have no padding: every 4th byte is a pixel's.
-    const std::span<const uint8_t> pixels = bitmap.pixels();
-    for (size_t i = 3; i < pixels.size(); i += 4) {
-        if (pixels[i] != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Bitmap clearMask(int32_t width, int32_t height) {
     Bitmap mask(width, height, 1);
     mask.setPalette({kBlack, kWhite});

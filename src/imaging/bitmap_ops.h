@@ -12,10 +12,6 @@ namespace kestrova {
 /// A 32-bit copy: every pixel keeps its colour, the 4th byte is 0.
 Bitmap convertTo32(const Bitmap& source);
 
-/// True for a 32-bit bitmap without colour masks whose 4th bytes are not all 0: one that carries
-/// an alpha channel of its own.
-bool hasAlphaChannel(const Bitmap& bitmap);
-
 /// A 1-bit mask of that size with every bit 0, palette {black, white}: the masks below start
 /// as this.
 Bitmap clearMask(int32_t width, int32_t height);

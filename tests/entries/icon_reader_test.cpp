@@ -87,7 +87,8 @@ TEST_P(BitmapDepth, ReadsTheImageAndItsMask) {
     EXPECT_EQ(entry.ImageNumber, 1);
 }
 
-// The 32-bit image's pattern fills its 4th bytes: an alpha channel of its own.
+// 24-bit images take their AND mask as alpha; all others, 32-bit ones with their own alpha
+// included, are written back unchanged in tmMask.
 INSTANTIATE_TEST_SUITE_P(IconReader, BitmapDepth,
                          testing::Values(DepthCase{1, 0, 32, tmMask}, DepthCase{4, 0, 16, tmMask},
                                          DepthCase{8, 0, 48, tmMask}, DepthCase{16, 0, 24, tmMask},
@@ -147,37 +148,6 @@ TEST(IconReader, TakesTheSizeFromTheInfoHeader) {
         read(IconBuilder().addDib(c.dib, c.widthByte).build(), loaded);
         ASSERT_EQ(loaded.list.count(), 1u);
         expectBitmapImage(GetData(loaded.list, 0), c.expected);
-    }
-}
-
-// Each image's default mode writes it back as it looks: a 32-bit image whose 4th bytes hold an
-// alpha channel keeps it and its AND mask (tmMask); 24-bit images and 32-bit ones whose 4th bytes
-// are all 0 take their AND mask as alpha mask (tmAlpha).
-TEST(IconReader, DefaultModeKeepsAnAlphaChannel) {
-    const auto withAlpha = [](std::vector<uint8_t> rows, uint8_t alpha) {
-        for (size_t i = 3; i < rows.size(); i += 4) {
-            rows[i] = alpha;
-        }
-        return rows;
-    };
-    const std::vector<uint8_t> rows = test::patternRows(4, 4, 32, 9);
-    const struct {
-        const char* what;
-        Dib dib;
-        int16_t mode;
-    } cases[] = {
-        {"soft alpha", Dib(4, 32).withXorRows(rows), tmMask},
-        {"opaque alpha", Dib(4, 32).withXorRows(withAlpha(rows, 0xFF)), tmMask},
-        {"alpha all 0", Dib(4, 32).withXorRows(withAlpha(rows, 0)), tmAlpha},
-        {"no AND rows", Dib(4, 32).withXorRows(rows).withoutAndRows(), tmMask},
-        {"24-bit", Dib(4, 24), tmAlpha},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Loaded loaded;
-        read(IconBuilder().addDib(c.dib, 4).build(), loaded);
-        ASSERT_EQ(loaded.list.count(), 1u);
-        EXPECT_EQ(GetData(loaded.list, 0).TransMode, c.mode);
     }
 }
 
