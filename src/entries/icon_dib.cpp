@@ -182,7 +182,7 @@ std::optional<IconBmpFiles> rebuildBySize(std::span<const uint8_t> data, InfoHea
     }
     const uint64_t xorBytes = xorStride * static_cast<uint64_t>(height);
     const uint64_t andBytes = stride(info.width, 1) * static_cast<uint64_t>(height);
-    // AND rows are at most as long as the XOR rows, so their length fits 32 bits as theirs does.
+    // The AND rows are no longer than the XOR rows, which lie within the data: 32 bits hold both.
     IconBmpFiles files;
     files.maskBytes = static_cast<uint32_t>(andBytes);
 
