@@ -197,10 +197,10 @@ def first_difference(before, after):
 def compile_source(tool, work, line):
     """Kestrova's icon of the list line's source, made by the batch run; each source on its own,
     so that one that fails says so and the others are still checked."""
-    stem = pathlib.Path(line.split(",")[0]).stem
-    (work / f"{stem}.lst").write_text(line + "\r\n", encoding="ascii")
-    run(*tool, f"{stem}.lst", f"{stem}.out.ico", cwd=work)
-    return work / f"{stem}.out.ico"
+    name = line.split(",")[0]
+    (work / f"{name}.lst").write_text(line + "\r\n", encoding="ascii")
+    run(*tool, f"{name}.lst", f"{name}.out.ico", cwd=work)
+    return work / f"{name}.out.ico"
 
 
 def check_bitmap(tool, work, name):
