@@ -11,11 +11,9 @@
 // colour masks, XOR rows and AND rows, and in tmMask the writer stores exactly those again. PNG
 // images keep their bytes and their declared depth. What the first write did (a corner colour made
 // transparent, an alpha channel composed, a 24-bit image widened) is in the first icon's bytes
-// already and is carried over unchanged.
-//
-// The reader takes every bitmap image as square and as wide as the directory's width byte says
-// (0 meaning 256). An icon holding a bitmap of another shape, or wider than 256 pixels, is still
-// read back, but may be refused and is not compared.
+// already and is carried over unchanged. Bitmaps of every size compare: the reader takes each
+// image's size from its own info header, which the writer fills in whatever the directory's
+// size bytes can tell.
 
 #include <cstdint>
 #include <cstdlib>
@@ -47,18 +45,6 @@ std::vector<std::string> sourceFields(uint8_t choice) {
     return fields;
 }
 
-// True when every bitmap entry reads back as it was written: square, at most 256 pixels a side.
-bool readsBackExactly(EntryList& list) {
-    for (size_t i = 0; i < list.count(); ++i) {
-        const kestrova::TDataStruct& entry = kestrova::GetData(list, i);
-        if (entry.DataType == kestrova::kBitmapEntry &&
-            (entry.Bitmap.width() != entry.Bitmap.height() || entry.Bitmap.width() > 256)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,19 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    const bool exact = readsBackExactly(original);
     EntryList readBack;
     std::vector<uint8_t> again;
     try {
         kestrova::readIconImages(icon, {"written.ico", "2"}, readBack, counter);
         again = kestrova::buildIcon(readBack);
     } catch (const kestrova::Error&) {
-        if (exact) {
-            std::abort();  // an icon of our own that we cannot read or write again
-        }
-        return 0;
+        std::abort();  // an icon of our own that we cannot read or write again
     }
-    if (exact && again != icon) {
+    if (again != icon) {
         std::abort();
     }
     return 0;

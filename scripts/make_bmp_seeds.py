@@ -8,8 +8,9 @@ import sys
 
 
 def bmp(width, height, bits, pixels=b"", header_size=40, compression=0, colours_used=0,
-        masks=(), palette=(), planes=1):
-    """A BMP file; palette entries are (r, g, b); masks follow the first 40 header bytes."""
+        masks=(), palette=(), planes=1, gap=b""):
+    """A BMP file; palette entries are (r, g, b); masks follow the first 40 header bytes; the gap
+    lies between the table and the rows, which the pixel offset points at."""
     if header_size == 12:
         header = struct.pack("<IHHHH", 12, width, height, planes, bits)
         table = b"".join(struct.pack("<BBB", b, g, r) for r, g, b in palette)
@@ -19,8 +20,8 @@ def bmp(width, height, bits, pixels=b"", header_size=40, compression=0, colours_
         header += b"".join(struct.pack("<I", m) for m in masks)
         header += bytes(max(0, header_size - len(header)))
         table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
-    offset = 14 + len(header) + len(table)
-    body = header + table + pixels
+    offset = 14 + len(header) + len(table) + len(gap)
+    body = header + table + gap + pixels
     return b"BM" + struct.pack("<IHHI", 14 + len(body), 0, 0, offset) + body
 
 
@@ -50,6 +51,16 @@ SEEDS = {
     "info_32bit.bmp": bmp(2, 1, 32, bytes([1, 2, 3, 4, 5, 6, 7, 8])),
     "info_32bit_alpha_bitfields.bmp": bmp(1, 1, 32, bytes([1, 2, 3, 4]), compression=6,
                                           masks=(0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+    # Masks that restate the plain layouts, as paint programs write 32-bit and 5-5-5 files.
+    "v5_32bit_bitfields.bmp": bmp(2, 1, 32, bytes([1, 2, 3, 4, 5, 6, 7, 8]), header_size=124,
+                                  compression=3, masks=(0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+    "v5_555_bitfields.bmp": bmp(2, 1, 16, struct.pack("<HH", 0x7C00, 0x801F), header_size=124,
+                                compression=3, masks=(0x7C00, 0x03E0, 0x001F)),
+    # Rows behind a gap, and an OS/2 table of fewer than 2^bits entries: the pixel offset says
+    # where the rows start.
+    "info_24bit_gap_before_rows.bmp": bmp(1, 1, 24, bytes([1, 2, 3, 0]), gap=bytes(10)),
+    "core_8bit_short_table.bmp": bmp(2, 1, 8, bytes([2, 1, 0, 0]), header_size=12,
+                                     palette=[(255, 0, 0), (0, 255, 0), (0, 0, 255)]),
     "info_24bit_with_table.bmp": bmp(1, 1, 24, bytes([1, 2, 3, 0]), colours_used=1,
                                      palette=[(9, 9, 9)]),
     "tolerated_rows_cut_short.bmp": bmp(4, 4, 24, bytes(range(20))),

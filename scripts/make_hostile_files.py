@@ -86,19 +86,27 @@ BMP = {
     # A header of 41 bytes is one of "40 bytes or more": the table follows at offset 55.
     "tolerated_header_size_41_odd.bmp": bmp(1, 1, 8, bytes([1, 0, 0, 0]), header_size=41,
                                             colours_used=2, palette=GREYS_256[:2]),
-    # The pixel rows are read from right after the colour table; the offset field is not used.
+    # A pixel offset that the rows do not fit behind, or one inside the colour table, is wrong:
+    # the rows are read from right after the table.
     "tolerated_pixel_offset_past_end.bmp": with_u32(bmp(1, 1, 24, PIXEL), 10, 0xFFFFFFF0),
     "tolerated_pixel_offset_zero.bmp": with_u32(bmp(1, 1, 24, PIXEL), 10, 0),
+    "tolerated_pixel_offset_inside_table.bmp": with_u32(
+        bmp(1, 1, 8, bytes([1, 0, 0, 0]), colours_used=2, palette=GREYS_256[:2]), 10, 54 + 4),
     "tolerated_no_pixel_rows.bmp": bmp(2, 2, 24),
-    # Plain bitmaps keep any declared masks; only the icon writer refuses such layouts.
-    "tolerated_bitfields_masks_zero.bmp": bmp(1, 1, 16, RGB555, compression=3, masks=(0, 0, 0)),
-    "tolerated_bitfields_masks_overlapping.bmp": bmp(1, 1, 32, RGB32, compression=3,
-                                                     masks=(0xFFFF, 0xFF00, 0xFFFFFF)),
-    "tolerated_bitfields_masks_wider_than_16_bits.bmp": bmp(1, 1, 16, RGB555, compression=3,
-                                                            masks=(0xFFFF0000, 0x0001FFFF,
-                                                                   0x80000000)),
-    "tolerated_bitfields_masks_all_32_bits.bmp": bmp(1, 1, 32, RGB32, compression=3,
-                                                     masks=(0xFFFFFFFF,) * 3),
+    # The decoder keeps any declared masks; layouts that no icon can hold are refused when the
+    # file is loaded.
+    "broken_bitfields_masks_zero.bmp": bmp(1, 1, 16, RGB555, compression=3, masks=(0, 0, 0)),
+    "broken_bitfields_masks_overlapping.bmp": bmp(1, 1, 32, RGB32, compression=3,
+                                                  masks=(0xFFFF, 0xFF00, 0xFFFFFF)),
+    "broken_bitfields_masks_wider_than_16_bits.bmp": bmp(1, 1, 16, RGB555, compression=3,
+                                                         masks=(0xFFFF0000, 0x0001FFFF,
+                                                                0x80000000)),
+    "broken_bitfields_masks_all_32_bits.bmp": bmp(1, 1, 32, RGB32, compression=3,
+                                                  masks=(0xFFFFFFFF,) * 3),
+    # Plain colour masks with an alpha mask over a colour's bits.
+    "broken_bitfields_alpha_mask_over_blue.bmp": bmp(1, 1, 32, RGB32, header_size=56,
+                                                     compression=3,
+                                                     masks=(0xFF0000, 0xFF00, 0xFF, 0xFF)),
     # Runs, literals and deltas reaching past the right edge or the top are clipped.
     "tolerated_rle8_literal_past_row_end.bmp": rle8([0, 7, 1, 2, 3, 1, 2, 3, 1, 0, 0, 1]),
     "tolerated_rle8_delta_past_right_edge.bmp": rle8([0, 2, 200, 0, 3, 1, 0, 1]),
@@ -160,7 +168,9 @@ ICON = {
     "broken_size_past_end.ico": icon([(4, GOOD_DIB, len(GOOD_DIB) + 1)]),
     "broken_size_wraps_32_bits.ico": icon([(4, GOOD_DIB, 0xFFFFFFFF)]),
     "broken_dib_header_cut.ico": icon([(1, GOOD_DIB[:20])]),
-    "broken_dib_mask_longer_than_data.ico": icon([(64, GOOD_DIB)]),
+    # A height the data do not agree with leaves the size to the directory's width byte, whose
+    # mask the data cannot hold.
+    "broken_dib_height_wrong_mask_longer_than_data.ico": icon([(64, dib(4, 32, height=-7))]),
     "broken_dib_xor_rows_missing.ico": icon([(4, dib(4, 32, xor_rows=bytes(20)))]),
     "broken_dib_width_zero.ico": icon([(4, dib(0, 32, xor_rows=b"", and_rows=bytes(16)))]),
     "broken_dib_width_negative.ico": icon([(4, dib(-4, 32, and_rows=bytes(16)))]),
@@ -170,11 +180,19 @@ ICON = {
     "broken_dib_bitfields_at_8_bits.ico": icon([(4, dib(4, 8, compression=3,
                                                         masks=(0xE0, 0x1C, 0x03)))]),
     "broken_dib_after_a_good_image.ico": icon([(4, GOOD_DIB), (4, dib(4, 24, planes=0))]),
-    # The directory's width byte says where the mask starts; the header's own width says the
-    # image's size. Here they disagree, and the mask BMP reads the first of its 128 bytes.
+    # The header's own size, which the data agree with, wins over the directory's width byte.
     "tolerated_dib_width_byte_disagrees.ico": icon([(32, dib(4, 32, and_rows=bytes(128)))]),
-    # The height field is not read: images are taken as square.
+    "tolerated_dib_width_byte_past_data.ico": icon([(64, GOOD_DIB)]),
+    # A height field the data do not agree with leaves the size to the directory: the image is
+    # taken as square.
     "tolerated_dib_height_field_wrong.ico": icon([(4, dib(4, 32, height=-7))]),
+    # Data that end with the XOR rows (Pillow writes 32-bit images so) have no AND mask.
+    "tolerated_dib_and_rows_missing.ico": icon([(4, dib(4, 32, and_rows=b""))]),
+    # Sizes that the directory cannot tell: a cursor taller than wide, an image wider than 256.
+    "cursor_16x24.cur": icon([(16, dib(16, 4, height=48, xor_rows=bytes(range(8)) * 24,
+                                        and_rows=bytes(4 * 24)))], type_=2),
+    "bitmap_300x2_width_byte_0.ico": icon([(0, dib(300, 1, height=4, xor_rows=bytes(40 * 2),
+                                                   and_rows=bytes(40 * 2)))]),
 }
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes the seed corpus of the round-trip fuzz target (fuzz/corpus/round_trip): a choice byte
 (source kind + 3 x mode choice + 21 x field 2, as fuzz/fuzz_round_trip.cpp reads it) followed by a
-small source file. Bitmaps are square or stacked, so that their icons are compared; PNG files and
-icons come from the other seed corpora."""
+small source file: bitmaps of every shape, square, stacked, taller or wider than square and wider
+than 256 pixels; PNG files and icons come from the other seed corpora."""
 
 import os
 import struct
@@ -67,12 +67,23 @@ def seeds(root):
             choice(BITMAP, 0, 1) + bmp(4, 4, 8, bytes([4, 1, 0, 0, 2, 2, 2, 3, 0, 0, 0, 4, 1, 2,
                                                        3, 4, 0, 1]),
                                        compression=1, palette=GREYS_256[:8], colours_used=8),
+        "bitmap_24bit_3x7_corner_1.bin":
+            choice(BITMAP, 0, 1) + bmp(3, 7, 24, rows(3, 7, 24, 23)),
+        "bitmap_1bit_300x2_colour.bin":
+            choice(BITMAP, 1, 1) + bmp(300, 2, 1, rows(300, 2, 1, 29),
+                                       palette=[(0, 0, 0), (255, 255, 255)]),
+        "bitmap_v5_32bit_bitfields_alpha.bin":
+            choice(BITMAP, 3) + read("bmp", "v5_32bit_bitfields.bmp"),
         "png_rgba_2x2.bin": choice(PNG) + read("png", "rgba_2x2_filters.png"),
         "png_palette_interlaced.bin": choice(PNG) + read("png", "palette_4bit_interlaced_3x3.png"),
         "icon_565.bin": choice(ICON) + read("icon", "bitfields_565.ico"),
         "icon_4bit_corner.bin": choice(ICON, 0, 2) + read("icon", "clang_bugcatcher.ico"),
         "icon_png_and_bitmap.bin": choice(ICON) + read("icon", "icotool_png.ico"),
         "cursor_two_images_colour.bin": choice(ICON, 1, 0) + read("icon", "cursor_two_images.cur"),
+        "cursor_16x24.bin": choice(ICON) + read("icon", "cursor_16x24.cur"),
+        "icon_300x2.bin": choice(ICON) + read("icon", "bitmap_300x2_width_byte_0.ico"),
+        "icon_and_rows_missing.bin":
+            choice(ICON) + read("icon", "tolerated_dib_and_rows_missing.ico"),
     }
 
 

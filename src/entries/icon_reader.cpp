@@ -90,7 +90,11 @@ TDataStruct readBitmapImage(std::span<const uint8_t> data, const DirectoryEntry&
     entry.DataType = kBitmapEntry;
     entry.FileName = path;
     entry.Bitmap = decodeBmp(files.colour);
-    entry.TransMode = takesAlphaMask(entry.Bitmap) ? tmAlpha : tmMask;
+    entry.Bitmap.requireWritableLayout();
+    // Each image is written back as readers see it: a 24-bit image, which has no alpha, turns
+    // its AND mask into alpha (tmAlpha); all others are written back unchanged with their AND
+    // mask (tmMask), a 32-bit image with its own alpha, soft edges included.
+    entry.TransMode = entry.Bitmap.bitCount() == 24 ? tmAlpha : tmMask;
     entry.MaskSize = files.maskBytes;
     entry.Mask = decodeBmp(files.mask);
     if (entry.Bitmap.empty() || entry.Mask.empty()) {
@@ -160,6 +164,7 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
         } catch (const ImageFormatError& error) {
             failFile(path, image + ": " + error.what());
         }
+        entry.ImageNumber = static_cast<uint16_t>(number);
         AddData(list, name + numberSuffix(number), std::move(entry));
         imageCounter = number;
     }

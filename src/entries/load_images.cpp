@@ -40,7 +40,6 @@ SourceKind kindOf(const std::string& path) {
     return SourceKind::kNone;
 }
 
-constexpr std::string_view kUnwritableLayout = "画像フォーマットが不正です";
 constexpr std::string_view kEmptyImage = "画像が空です";
 
 std::string loadMessage(const std::string& source, std::string_view reason) {
@@ -130,13 +129,12 @@ TDataStruct bitmapRecord(std::span<const uint8_t> bytes) {
     if (image.empty()) {
         throw ImageFormatError(std::string(kEmptyImage));
     }
+    // Refused here rather than when the icon is written, so that the error names the file.
+    image.requireWritableLayout();
     const int32_t width = image.width();
     // An image about twice as high as wide holds its colour square above its mask square; rows
     // from 2W downwards are not used.
     if (image.height() / width == 2) {
-        if (!image.isWritableLayout()) {
-            throw ImageFormatError(std::string(kUnwritableLayout));
-        }
         record.TransMode = takesAlphaMask(image) ? tmAlpha : tmMask;
         record.Bitmap = takeSquare(image, 0);
         record.Mask = takeSquare(image, width);

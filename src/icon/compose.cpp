@@ -234,9 +234,7 @@ EntryImageSize MeasureEntryImage(TDataStruct& entry) {
     const int32_t width = bitmap.width();
     const int32_t height = bitmap.height();
     entry.MaskSize = static_cast<int64_t>(rowsBytes(width, height, 1));
-    if (!bitmap.isWritableLayout()) {
-        throw ImageFormatError(kUnwritableLayout);
-    }
+    bitmap.requireWritableLayout();
     if (entry.TransMode == tmAlpha && bitmap.bitCount() == 24) {
         bitmap = convertTo32(bitmap);
     }
@@ -255,9 +253,7 @@ EntryImageSize MeasureEntryImage(TDataStruct& entry) {
 void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t>& out,
                        const std::function<void()>& progress) {
     const Bitmap& bitmap = entry.Bitmap;
-    if (!bitmap.isWritableLayout()) {
-        throw ImageFormatError(kUnwritableLayout);
-    }
+    bitmap.requireWritableLayout();
     const int32_t width = bitmap.width();
     const int32_t height = bitmap.height();
     const int mode = entry.TransMode;

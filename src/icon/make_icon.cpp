@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,15 +28,44 @@ constexpr const char* kTooManyImages = "アイコンに入れられる画像は 
 constexpr const char* kFileTooLarge = "アイコンファイルが 4 GB を超えます";
 
 struct DirectoryEntry {
-    uint8_t width = 0;  // low 8 bits: 256 gives 0; 0 and 0 mark PNG data
+    uint8_t width = 0;  // 0 means 256 or more
     uint8_t height = 0;
     uint8_t colourCount = 0;
     uint16_t bitCount = 0;
     uint32_t bytes = 0;
 };
 
+// Readers pick the image to show by these bytes, so they hold the real size up to 255; larger
+// sizes cannot be told, and 0 says 256, the largest a directory can, rather than the low 8 bits.
+uint8_t sizeByte(int64_t pixels) {
+    return pixels >= 256 ? 0 : static_cast<uint8_t>(pixels);
+}
+
+// The message of an error that one entry caused: it names the entry's source, and for an image
+// of an icon or cursor file its number, so that the user can find it among many.
+std::string entryMessage(const TDataStruct& entry, const char* reason) {
+    const std::string image =
+        entry.ImageNumber != 0 ? "の画像 " + std::to_string(entry.ImageNumber) + " " : "の画像";
+    return "ファイル \"" + entry.FileName + "\" " + image + "をアイコンに書き込めません。" + reason;
+}
+
+// What `step` on `entry` returns; its image errors name the entry. File errors are about files
+// that name themselves.
+template <typename Step>
+auto namingEntry(const TDataStruct& entry, Step&& step) {
+    try {
+        return step();
+    } catch (const StreamReadError& e) {
+        throw StreamReadError(entryMessage(entry, e.what()));
+    } catch (const ImageFormatError& e) {
+        throw ImageFormatError(entryMessage(entry, e.what()));
+    }
+}
+
 DirectoryEntry pngDirectoryEntry(const TDataStruct& entry) {
     DirectoryEntry d;
+    d.width = sizeByte(entry.Width);
+    d.height = sizeByte(entry.Height);
     // Fewer than 8 bits declare a palette of 2^bits colours, kept to 8 bits.
     d.colourCount = entry.ColorBits < 8 ? static_cast<uint8_t>(1u << entry.ColorBits) : uint8_t{0};
     d.bitCount = entry.ColorBits;
@@ -49,8 +79,8 @@ DirectoryEntry pngDirectoryEntry(const TDataStruct& entry) {
 DirectoryEntry bitmapDirectoryEntry(TDataStruct& entry) {
     const EntryImageSize size = MeasureEntryImage(entry);
     DirectoryEntry d;
-    d.width = static_cast<uint8_t>(entry.Bitmap.width());
-    d.height = static_cast<uint8_t>(entry.Bitmap.height());
+    d.width = sizeByte(entry.Bitmap.width());
+    d.height = sizeByte(entry.Bitmap.height());
     d.colourCount = static_cast<uint8_t>(size.bitCount == 1 ? 2 : size.bitCount == 4 ? 16 : 0);
     d.bitCount = static_cast<uint16_t>(size.bitCount);
     d.bytes = size.bytes;
@@ -82,8 +112,10 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
     uint64_t offset = kIconHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
-        const DirectoryEntry d =
-            entry.DataType == kPngEntry ? pngDirectoryEntry(entry) : bitmapDirectoryEntry(entry);
+        const DirectoryEntry d = namingEntry(entry, [&] {
+            return entry.DataType == kPngEntry ? pngDirectoryEntry(entry)
+                                               : bitmapDirectoryEntry(entry);
+        });
         writer.u8(d.width);
         writer.u8(d.height);
         writer.u8(d.colourCount);
@@ -103,7 +135,7 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
         if (entry.DataType != kPngEntry) {
-            ComposeEntryImage(entry, work, pending, progress);
+            namingEntry(entry, [&] { ComposeEntryImage(entry, work, pending, progress); });
         } else if (entry.PngData.file() == nullptr && entry.PngData.size() < kWriteBatch) {
             // Small images join the buffer instead of costing a write each.
             pending.insert(pending.end(), entry.PngData.begin(), entry.PngData.end());

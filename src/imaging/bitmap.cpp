@@ -12,8 +12,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr ColourMasks kMasksBgr{0x00FF0000, 0x0000FF00, 0x000000FF};
-
 bool isSupportedDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -104,6 +102,12 @@ bool Bitmap::is565() const {
 
 bool Bitmap::isWritableLayout() const {
     return !m_masks || is565();
+}
+
+void Bitmap::requireWritableLayout() const {
+    if (!isWritableLayout()) {
+        throw ImageFormatError("画像フォーマットが不正です");
+    }
 }
 
 void Bitmap::setPalette(std::vector<Colour> palette) {

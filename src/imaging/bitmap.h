@@ -22,6 +22,8 @@ struct ColourMasks {
 
 inline constexpr ColourMasks kMasks565{0xF800, 0x07E0, 0x001F};
 inline constexpr ColourMasks kMasks555{0x7C00, 0x03E0, 0x001F};
+/// Where the channels of a 24- or 32-bit pixel lie: blue, green and red bytes.
+inline constexpr ColourMasks kMasksBgr{0x00FF0000, 0x0000FF00, 0x000000FF};
 
 /// Largest pixel buffer a bitmap may have; larger images are refused before allocation.
 inline constexpr size_t kMaxBitmapBytes = size_t{256} << 20;
@@ -50,6 +52,8 @@ class Bitmap {
     /// True when the icon writer can store this layout: not 16 bits with other declared masks,
     /// not 32 bits with declared masks.
     bool isWritableLayout() const;
+    /// Throws ImageFormatError "画像フォーマットが不正です" unless isWritableLayout().
+    void requireWritableLayout() const;
 
     /// Colour table for 1 to 8 bits; may hold fewer than 2^bits entries.
     const std::vector<Colour>& palette() const { return m_palette; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -32,11 +33,18 @@ struct InfoHeader {
     uint16_t planes = 0;
     uint16_t bits = 0;
     uint32_t compression = kRgb;
+    uint32_t imageSize = 0;  // of RLE data: its length; 0 when the writer left it out
     uint32_t coloursUsed = 0;
 };
 
 [[noreturn]] void fail(const std::string& reason) {
     throw ImageFormatError("ビットマップ形式が不正です: " + reason);
+}
+
+std::string hex(uint32_t value) {
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
 }
 
 InfoHeader readInfoHeader(ByteReader& r) {
@@ -58,7 +66,8 @@ InfoHeader readInfoHeader(ByteReader& r) {
     h.planes = r.u16le("プレーン数");
     h.bits = r.u16le("ビット数");
     h.compression = r.u32le("圧縮形式");
-    r.skip(12, "画像サイズと解像度");
+    h.imageSize = r.u32le("画像サイズと解像度");
+    r.skip(8, "画像サイズと解像度");
     h.coloursUsed = r.u32le("使用色数");
     r.skip(4, "重要な色数");
     return h;
@@ -66,6 +75,44 @@ InfoHeader readInfoHeader(ByteReader& r) {
 
 bool usesMasks(const InfoHeader& h) {
     return h.compression == kBitFields || h.compression == kAlphaBitFields;
+}
+
+// The alpha mask follows the colour masks where there is one: inside a header of 56 bytes or
+// more (V3 to V5), or after a 40-byte one with compression 6.
+bool hasAlphaMask(const InfoHeader& h) {
+    return h.compression == kAlphaBitFields || h.size >= kInfoHeaderSize + 16;
+}
+
+// Masks that only restate a plain layout: B-G-R bytes at 32 bits, 5-5-5 at 16, with an alpha
+// mask, if any, over exactly the bits that layout leaves over. Paint programs and Windows write
+// their 32-bit files so; their pixel bytes are those of the plain layout, and it is kept as that.
+// Plain colour masks with another alpha mask describe no layout an icon can hold.
+std::optional<ColourMasks> declaredLayout(const InfoHeader& h, const ColourMasks& masks,
+                                          uint32_t alpha) {
+    const bool plain32 = h.bits == 32 && masks == kMasksBgr;
+    const bool plain16 = h.bits == 16 && masks == kMasks555;
+    if (!plain32 && !plain16) {
+        return masks;
+    }
+    const uint32_t spareBits = plain32 ? 0xFF000000 : 0x8000;
+    if (alpha != 0 && alpha != spareBits) {
+        fail("アルファマスク " + hex(alpha) + " には対応していません");
+    }
+    return std::nullopt;
+}
+
+// Whether the pixel rows fit between `offset` and the end of the file: all rows of an
+// uncompressed image; the RLE data's stated length, or at least one byte when it states none.
+bool rowsFitAt(uint64_t offset, size_t fileSize, const InfoHeader& h) {
+    if (offset > fileSize) {
+        return false;
+    }
+    const uint64_t room = fileSize - offset;
+    if (h.compression == kRle8 || h.compression == kRle4) {
+        return h.imageSize != 0 ? h.imageSize <= room : room > 0;
+    }
+    const uint64_t rows = static_cast<uint64_t>(h.height < 0 ? -h.height : h.height);
+    return rows <= room / stride(h.width, h.bits);
 }
 
 void checkInfoHeader(const InfoHeader& h) {
@@ -180,9 +227,9 @@ Bitmap decodeBmp(std::span<const uint8_t> file) {
         fail("先頭が \"BM\" ではありません");
     }
     ByteReader r(file, 2);
-    // Total length, two reserved fields and the pixel offset: none is used, the rows are read
-    // from right after the colour table.
-    r.skip(12, "ファイルヘッダ");
+    // The total length and the two reserved fields are not used.
+    r.skip(8, "ファイルヘッダ");
+    const uint32_t pixelOffset = r.u32le("ファイルヘッダ");
     const InfoHeader h = readInfoHeader(r);
     checkInfoHeader(h);
 
@@ -191,19 +238,27 @@ Bitmap decodeBmp(std::span<const uint8_t> file) {
     std::optional<ColourMasks> masks;
     if (usesMasks(h)) {
         r.seek(kMaskOffset, "カラーマスク");
-        masks = ColourMasks{r.u32le("赤のマスク"), r.u32le("緑のマスク"), r.u32le("青のマスク")};
+        const ColourMasks declared{r.u32le("赤のマスク"), r.u32le("緑のマスク"),
+                                   r.u32le("青のマスク")};
+        const uint32_t alpha = hasAlphaMask(h) ? r.u32le("アルファマスク") : 0;
+        masks = declaredLayout(h, declared, alpha);
         const size_t maskBytes = h.compression == kAlphaBitFields ? 16 : 12;
         tableOffset = std::max(tableOffset, kMaskOffset + maskBytes);
     }
     r.seek(tableOffset, "カラーテーブル");
 
     // Colours used 0 means the full table at 1, 4 and 8 bits; deeper images may carry a table
-    // too, which is passed over.
+    // too, which is passed over. A core header has no such field: its table reaches up to the
+    // pixel offset, when that offset is one the rows fit behind, and is never longer than 2^bits.
     size_t entries = h.coloursUsed;
     if (h.bits <= 8 && entries == 0) {
         entries = size_t{1} << h.bits;
     }
     const size_t entrySize = h.core ? 3 : 4;
+    if (h.core && h.bits <= 8 && pixelOffset >= tableOffset &&
+        rowsFitAt(pixelOffset, file.size(), h)) {
+        entries = std::min(entries, (pixelOffset - tableOffset) / entrySize);
+    }
     const auto table = r.bytes(entries * entrySize, "カラーテーブル");
     std::vector<Colour> palette;
     if (h.bits <= 8) {
@@ -211,6 +266,12 @@ Bitmap decodeBmp(std::span<const uint8_t> file) {
         for (size_t i = 0; i < table.size(); i += entrySize) {
             palette.push_back(rgb(table[i + 2], table[i + 1], table[i]));
         }
+    }
+    // Some writers leave bytes between the table and the rows (to align the rows, or for a
+    // colour profile); the pixel offset says where the rows start. An offset of 0, one inside
+    // the table or one the rows do not fit behind is wrong, and the rows follow the table.
+    if (pixelOffset > r.offset() && rowsFitAt(pixelOffset, file.size(), h)) {
+        r.seek(pixelOffset, "画素データ");
     }
 
     // Both sizes are within 32 bits now; the constructor refuses too large an image before it

@@ -5,16 +5,20 @@
 //
 // Decoded RLE8 and RLE4 bitmaps are plain 8-bit and 4-bit indexed bitmaps.
 //
-// Decoding reads the pixel rows from right after the colour table; the file header's total
-// length and pixel offset are not used. It reads at most the bytes the image needs and no more
+// Decoding reads the pixel rows from the file header's pixel offset when it lies at or after the
+// end of the colour table and the rows fit behind it, otherwise from right after the colour
+// table; a core (OS/2) header's colour table reaches up to such an offset, at most 2^bits
+// entries. The total length is not used. It reads at most the bytes the image needs and no more
 // than the input holds: rows or runs missing at the end of the input leave their pixels 0, and
-// RLE runs, literals and deltas reaching past the right edge or the top are clipped. Colour
-// masks (compression 3, or 6 whose alpha mask is ignored) are kept as declared, so later steps
-// can refuse layouts they cannot write. Bits after a row's last pixel and the padding are
-// cleared. Refused with ImageFormatError: no "BM", planes other than 1, a header size other than
-// 12 and below 40, a bit count other than 1, 4, 8, 16, 24 and 32, a compression the depth does
-// not allow, width 0 or less, height 0 or -2^31, top-down RLE, more colours used than 2^bits at
-// indexed depths, a header or colour table cut short, and images over kMaxBitmapBytes.
+// RLE runs, literals and deltas reaching past the right edge or the top are clipped. Colour masks
+// (compression 3, or 6) that restate a plain layout (B-G-R bytes at 32 bits, 5-5-5 at 16, an
+// alpha mask over the spare bits or none) give that plain layout; other masks are kept as
+// declared, so later steps can refuse layouts they cannot write. Bits after a row's last pixel
+// and the padding are cleared. Refused with ImageFormatError: no "BM", planes other than 1, a
+// header size other than 12 and below 40, a bit count other than 1, 4, 8, 16, 24 and 32, a
+// compression the depth does not allow, width 0 or less, height 0 or -2^31, top-down RLE, more
+// colours used than 2^bits at indexed depths, plain colour masks with an alpha mask over other
+// bits, a header or colour table cut short, and images over kMaxBitmapBytes.
 
 #include <cstdint>
 #include <span>

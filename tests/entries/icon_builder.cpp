@@ -62,10 +62,10 @@ Dib& Dib::complete() {
         }
     }
     if (xorRows.empty()) {
-        xorRows = patternRows(width, width, bits, 1);
+        xorRows = patternRows(width, height, bits, 1);
     }
     if (andRows.empty()) {
-        andRows = patternRows(width, width, 1, 200);
+        andRows = patternRows(width, height, 1, 200);
     }
     if (!imageSize) {
         imageSize = static_cast<uint32_t>(xorRows.size());
@@ -77,7 +77,7 @@ std::vector<uint8_t> Dib::bytes() const {
     std::vector<uint8_t> out;
     put32(out, 40);
     put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(width) * 2);
+    put32(out, static_cast<uint32_t>(heightField.value_or(height * 2)));
     put16(out, planes);
     put16(out, bits);
     put32(out, compression);
@@ -87,9 +87,9 @@ std::vector<uint8_t> Dib::bytes() const {
     put32(out, coloursUsed.value_or(0));
     put32(out, 0);
     if (compression == 3) {
-        put32(out, 0xF800);
-        put32(out, 0x07E0);
-        put32(out, 0x001F);
+        for (const uint32_t mask : masks) {
+            put32(out, mask);
+        }
     }
     for (uint32_t colour : palette) {
         // blue, green, red, 0
@@ -100,7 +100,9 @@ std::vector<uint8_t> Dib::bytes() const {
     }
     out.insert(out.end(), xorRows.begin(), xorRows.end());
     out.insert(out.end(), gap.begin(), gap.end());
-    out.insert(out.end(), andRows.begin(), andRows.end());
+    if (hasAndRows) {
+        out.insert(out.end(), andRows.begin(), andRows.end());
+    }
     return out;
 }
 

@@ -13,9 +13,22 @@ namespace kestrova::test {
 void put16(std::vector<uint8_t>& out, uint16_t value);
 void put32(std::vector<uint8_t>& out, uint32_t value);
 
-/// An icon's bitmap image: a square `width` x `width` picture of `bits` bits per pixel.
+/// An icon's bitmap image: a `width` x `height` picture (square unless said) of `bits` bits per
+/// pixel.
 struct Dib {
-    Dib(int32_t side, uint16_t bitCount) : width(side), bits(bitCount) {}
+    Dib(int32_t side, uint16_t bitCount) : width(side), height(side), bits(bitCount) {}
+    Dib& withHeight(int32_t value) {
+        height = value;
+        return *this;
+    }
+    Dib& withHeightField(int32_t value) {
+        heightField = value;
+        return *this;
+    }
+    Dib& withMasks(std::vector<uint32_t> value) {
+        masks = std::move(value);
+        return *this;
+    }
     Dib& withCompression(uint32_t value) {
         compression = value;
         return *this;
@@ -44,25 +57,34 @@ struct Dib {
         andRows = std::move(value);
         return *this;
     }
+    /// Data that end with the XOR rows, as Pillow writes 32-bit images.
+    Dib& withoutAndRows() {
+        hasAndRows = false;
+        return *this;
+    }
     Dib& withGap(std::vector<uint8_t> value) {
         gap = std::move(value);
         return *this;
     }
 
     int32_t width;
+    int32_t height;
     uint16_t bits;
-    uint32_t compression = 0;             // 3 adds the 5-6-5 colour masks after the header
+    std::optional<int32_t> heightField;  // default 2 x height: the XOR and AND rows
+    uint32_t compression = 0;            // 3 adds the colour masks after the header
+    std::vector<uint32_t> masks{0xF800, 0x07E0, 0x001F};
     std::optional<uint32_t> coloursUsed;  // default 2^bits for indexed depths, else 0
     std::optional<uint32_t> imageSize;    // default the length of the XOR rows
     uint16_t planes = 1;
     std::vector<uint32_t> palette;  // default: distinct colours, as many as colours used
     std::vector<uint8_t> xorRows;   // default: a pattern with zero padding
     std::vector<uint8_t> andRows;   // default: a pattern with zero padding
-    std::vector<uint8_t> gap;       // bytes between the XOR rows and the AND rows
+    bool hasAndRows = true;
+    std::vector<uint8_t> gap;  // bytes between the XOR rows and the AND rows
 
     /// Fills the defaults in.
     Dib& complete();
-    /// The image data: info header (height 2 x width), masks or table, XOR rows, gap, AND rows.
+    /// The image data: info header, masks or table, XOR rows, gap, AND rows.
     std::vector<uint8_t> bytes() const;
 };
 

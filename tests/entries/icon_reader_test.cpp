@@ -34,18 +34,21 @@ std::vector<Colour> paletteOf(const Dib& dib) {
     return {dib.palette.begin(), dib.palette.end()};
 }
 
+// The image as the Dib describes it; one without AND rows has a mask of clear bits.
 void expectBitmapImage(TDataStruct& entry, const Dib& dib) {
     EXPECT_EQ(entry.DataType, kBitmapEntry);
     EXPECT_EQ(entry.FileName, kPath);
     EXPECT_EQ(entry.Bitmap.width(), dib.width);
-    EXPECT_EQ(entry.Bitmap.height(), dib.width);
+    EXPECT_EQ(entry.Bitmap.height(), dib.height);
     EXPECT_EQ(entry.Bitmap.bitCount(), dib.bits);
     EXPECT_EQ(entry.Bitmap.palette(), paletteOf(dib));
     EXPECT_TRUE(std::ranges::equal(entry.Bitmap.pixels(), dib.xorRows));
     EXPECT_EQ(entry.Mask.width(), dib.width);
-    EXPECT_EQ(entry.Mask.height(), dib.width);
+    EXPECT_EQ(entry.Mask.height(), dib.height);
     EXPECT_EQ(entry.Mask.bitCount(), 1);
-    EXPECT_TRUE(std::ranges::equal(entry.Mask.pixels(), dib.andRows));
+    const std::vector<uint8_t> andRows =
+        dib.hasAndRows ? dib.andRows : std::vector<uint8_t>(dib.andRows.size(), 0);
+    EXPECT_TRUE(std::ranges::equal(entry.Mask.pixels(), andRows));
     // A set AND bit marks a transparent pixel: white in a transparency mask, black (alpha 0) in
     // the alpha mask that 24-bit images and 32-bit ones without colour masks take.
     const bool alphaMask = dib.bits == 24 || (dib.bits == 32 && dib.compression == 0);
@@ -81,15 +84,17 @@ TEST_P(BitmapDepth, ReadsTheImageAndItsMask) {
     EXPECT_EQ(entry.Bitmap.masks().has_value(), c.compression == 3);
     EXPECT_EQ(entry.Bitmap.is565(), c.bits == 16 && c.compression == 3);
     EXPECT_EQ(loaded.list.name(0), "app.ico(#001)");
+    EXPECT_EQ(entry.ImageNumber, 1);
 }
 
+// 24-bit images take their AND mask as alpha; all others, 32-bit ones with their own alpha
+// included, are written back unchanged in tmMask.
 INSTANTIATE_TEST_SUITE_P(IconReader, BitmapDepth,
                          testing::Values(DepthCase{1, 0, 32, tmMask}, DepthCase{4, 0, 16, tmMask},
                                          DepthCase{8, 0, 48, tmMask}, DepthCase{16, 0, 24, tmMask},
                                          DepthCase{16, 3, 20, tmMask},
                                          DepthCase{24, 0, 40, tmAlpha},
-                                         DepthCase{32, 0, 16, tmAlpha},
-                                         DepthCase{32, 3, 16, tmMask}),
+                                         DepthCase{32, 0, 16, tmMask}),
                          [](const testing::TestParamInfo<DepthCase>& depth) {
                              return "bits" + std::to_string(depth.param.bits) +
                                     (depth.param.compression == 3 ? "_bitfields" : "");
@@ -113,6 +118,61 @@ TEST(IconReader, TakesTheMaskFromTheEndOfTheData) {
         ASSERT_EQ(loaded.list.count(), 1u);
         expectBitmapImage(GetData(loaded.list, 0), dib);
     }
+}
+
+// The image's size comes from its own info header (width, height / 2) whenever the data agree
+// with it, whatever the directory's width byte says; only where they do not is the image taken as
+// square and as wide as the header says, with its mask sized by the width byte.
+TEST(IconReader, TakesTheSizeFromTheInfoHeader) {
+    const struct {
+        const char* what;
+        Dib dib;
+        uint8_t widthByte;
+        Dib expected;
+    } cases[] = {
+        {"cursor taller than wide", Dib(16, 4).withHeight(24), 16, Dib(16, 4).withHeight(24)},
+        {"wider than 256, width byte 0", Dib(300, 1).withHeight(3), 0, Dib(300, 1).withHeight(3)},
+        {"wider than 256, low 8 bits", Dib(300, 8).withHeight(2), 44, Dib(300, 8).withHeight(2)},
+        {"width byte disagreeing", Dib(8, 24), 32, Dib(8, 24)},
+        {"no AND rows", Dib(16, 32).withoutAndRows(), 16, Dib(16, 32).withoutAndRows()},
+        {"odd height field: square", Dib(16, 4).withHeightField(31), 16, Dib(16, 4)},
+        {"negative height field: square", Dib(16, 4).withHeightField(-32), 16, Dib(16, 4)},
+        {"rows the height claims missing: square", Dib(4, 8).withHeightField(64), 4, Dib(4, 8)},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        c.expected.complete();
+        c.dib.xorRows = c.expected.xorRows;
+        c.dib.andRows = c.expected.andRows;
+        Loaded loaded;
+        read(IconBuilder().addDib(c.dib, c.widthByte).build(), loaded);
+        ASSERT_EQ(loaded.list.count(), 1u);
+        expectBitmapImage(GetData(loaded.list, 0), c.expected);
+    }
+}
+
+// Colour masks that restate the plain 32-bit layout give it; others, which no icon can hold,
+// are refused while the file is read, naming it and the image.
+TEST(IconReader, ColourMasksOf32BitImages) {
+    Loaded plain;
+    read(IconBuilder()
+             .addDib(Dib(4, 32).withCompression(3).withMasks({0xFF0000, 0xFF00, 0xFF}), 4)
+             .build(),
+         plain);
+    ASSERT_EQ(plain.list.count(), 1u);
+    EXPECT_FALSE(GetData(plain.list, 0).Bitmap.masks().has_value());
+
+    Loaded refused;
+    try {
+        read(IconBuilder().addDib(Dib(4, 8), 4).addDib(Dib(4, 32).withCompression(3), 4).build(),
+             refused);
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFormatError& error) {
+        EXPECT_EQ(std::string(error.what()), "ファイル \"" + kPath +
+                                                 "\" を読み込めません。画像 2: "
+                                                 "画像フォーマットが不正です");
+    }
+    EXPECT_EQ(refused.list.count(), 1u);
 }
 
 // Header fields that other writers fill differently must not change what is read.
@@ -349,8 +409,9 @@ TEST(IconReader, RejectsTruncatedAndLyingFiles) {
          oneImage(dibImage(Dib(16, 24).withXorRows(std::vector<uint8_t>(700, 1)), 16)),
          "XOR 画素行", 0},
         {"mask overlapping the table",
-         oneImage(dibImage(Dib(1, 8).withImageSize(0).withAndRows({1, 2, 3, 4}), 32)), "重なって",
-         0},
+         oneImage(dibImage(Dib(1, 8).withHeightField(-2).withImageSize(0).withAndRows({1, 2, 3, 4}),
+                           32)),
+         "重なって", 0},
         {"width 0", oneImage(dibImage(Dib(0, 24).withAndRows(std::vector<uint8_t>(64)), 16)), "幅",
          0},
         {"negative width",

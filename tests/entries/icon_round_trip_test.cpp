@@ -18,10 +18,10 @@
 namespace kestrova {
 namespace {
 
-TDataStruct bitmapEntry(int32_t side, int bits, std::optional<ColourMasks> masks = {},
-                        int16_t mode = tmMask) {
+TDataStruct bitmapEntry(int32_t width, int32_t height, int bits,
+                        std::optional<ColourMasks> masks = {}, int16_t mode = tmMask) {
     TDataStruct entry;
-    entry.Bitmap = Bitmap(side, side, bits, masks);
+    entry.Bitmap = Bitmap(width, height, bits, masks);
     if (bits <= 8) {
         std::vector<Colour> palette;
         for (uint32_t i = 0; i < (1u << bits); ++i) {
@@ -29,11 +29,12 @@ TDataStruct bitmapEntry(int32_t side, int bits, std::optional<ColourMasks> masks
         }
         entry.Bitmap.setPalette(palette);
     }
-    std::ranges::copy(test::patternRows(side, side, bits, static_cast<uint8_t>(side + bits)),
-                      entry.Bitmap.pixels().begin());
-    entry.Mask = Bitmap(side, side, 1);
+    std::ranges::copy(
+        test::patternRows(width, height, bits, static_cast<uint8_t>(width + height + bits)),
+        entry.Bitmap.pixels().begin());
+    entry.Mask = Bitmap(width, height, 1);
     entry.Mask.setPalette({kBlack, kWhite});
-    std::ranges::copy(test::patternRows(side, side, 1, static_cast<uint8_t>(bits)),
+    std::ranges::copy(test::patternRows(width, height, 1, static_cast<uint8_t>(bits)),
                       entry.Mask.pixels().begin());
     entry.TransMode = mode;
     return entry;
@@ -63,17 +64,21 @@ TDataStruct pngEntry(uint32_t width, uint32_t height, uint8_t colorBits) {
 TEST(IconRoundTrip, WrittenIconsReadBackIntoTheirEntries) {
     EntryList original;
     AddData(original, "a", pngEntry(24, 24, 32));
-    AddData(original, "b", bitmapEntry(16, 1));
-    AddData(original, "c", bitmapEntry(256, 1));
-    AddData(original, "d", bitmapEntry(32, 4));
-    AddData(original, "e", bitmapEntry(48, 8));
-    AddData(original, "f", bitmapEntry(40, 16));
-    AddData(original, "g", bitmapEntry(24, 16, kMasks565));
-    AddData(original, "h", bitmapEntry(20, 24));
-    AddData(original, "i", bitmapEntry(256, 32));
+    AddData(original, "b", bitmapEntry(16, 16, 1));
+    AddData(original, "c", bitmapEntry(256, 256, 1));
+    AddData(original, "d", bitmapEntry(32, 32, 4));
+    AddData(original, "e", bitmapEntry(48, 48, 8));
+    AddData(original, "f", bitmapEntry(40, 40, 16));
+    AddData(original, "g", bitmapEntry(24, 24, 16, kMasks565));
+    AddData(original, "h", bitmapEntry(20, 20, 24));
+    AddData(original, "i", bitmapEntry(256, 256, 32));
     AddData(original, "j", pngEntry(300, 7, 4));
-    AddData(original, "k", bitmapEntry(16, 24, {}, tmAlpha));
-    AddData(original, "l", bitmapEntry(16, 8, {}, tmCorner));
+    AddData(original, "k", bitmapEntry(16, 16, 24, {}, tmAlpha));
+    AddData(original, "l", bitmapEntry(16, 16, 8, {}, tmCorner));
+    // Sizes the directory cannot tell, which the images' own headers give.
+    AddData(original, "m", bitmapEntry(32, 48, 4));
+    AddData(original, "n", bitmapEntry(300, 5, 32));
+    AddData(original, "o", bitmapEntry(7, 260, 8));
     const std::vector<uint8_t> icon = buildIcon(original);
 
     EntryList back;
@@ -117,47 +122,57 @@ TEST(IconRoundTrip, WrittenIconsReadBackIntoTheirEntries) {
     EXPECT_EQ(buildIcon(again), icon);
 }
 
-// Per pixel, rows from the top: '1' transparent, '0' opaque, '?' neither. A 32-bit image shows
-// what its alpha says, other images what their AND bits say.
-std::string transparency(const Bitmap& image, const Bitmap& andMask) {
-    std::string text;
+// What readers such as Pillow and icotool show of an icon image, pixel by pixel from the top, as
+// 0xAABBGGRR: a 32-bit image's colours with its 4th bytes as alpha; any other image's colours,
+// transparent (alpha 0) where the AND bit is set.
+std::vector<uint32_t> looks(const Bitmap& image, const Bitmap& andMask) {
+    std::vector<uint32_t> pixels;
     for (int32_t y = 0; y < image.height(); ++y) {
         for (int32_t x = 0; x < image.width(); ++x) {
-            if (image.bitCount() != 32) {
-                text += andMask.pixelValue(x, y) == 1 ? '1' : '0';
-                continue;
-            }
-            const uint32_t alpha = image.pixelValue(x, y) >> 24;
-            text += alpha == 0 ? '1' : alpha == 0xFF ? '0' : '?';
+            const uint32_t alpha = image.bitCount() == 32     ? image.pixelValue(x, y) >> 24
+                                   : andMask.pixelValue(x, y) ? 0x00
+                                                              : 0xFF;
+            pixels.push_back(image.pixelColour(x, y) | alpha << 24);
         }
     }
-    return text;
+    return pixels;
 }
 
-// Recompiling an icon keeps every pixel's transparency: with the default modes, in which 24-bit
-// and 32-bit images take their AND mask as alpha mask and come back as 32-bit images with alpha
-// 0 exactly where the AND bit was set, and with the mask mode, which keeps the AND bits.
-TEST(IconRoundTrip, RecompiledIconsKeepEachPixelsTransparency) {
-    test::Dib dibs[] = {test::Dib(16, 24), test::Dib(20, 32), test::Dib(16, 8)};
+// The look of a Dib before it is written into an icon; one without AND rows shows every pixel.
+std::vector<uint32_t> looks(const test::Dib& dib) {
+    Bitmap image(dib.width, dib.height, dib.bits);
+    image.setPalette({dib.palette.begin(), dib.palette.end()});
+    std::ranges::copy(dib.xorRows, image.pixels().begin());
+    Bitmap andMask(dib.width, dib.height, 1);
+    if (dib.hasAndRows) {
+        std::ranges::copy(dib.andRows, andMask.pixels().begin());
+    }
+    return looks(image, andMask);
+}
+
+// Recompiling an icon, in the default modes or in the mask mode, gives every image the look it
+// had: 32-bit images keep their own alpha, soft edges included (and an image without AND rows
+// stays visible where its alpha says), 24-bit images come back as 32-bit ones whose alpha their
+// AND mask gave, and images of sizes the directory cannot tell keep them.
+TEST(IconRoundTrip, RecompiledIconsLookTheSame) {
+    const auto alphaZero = [](std::vector<uint8_t> rows) {
+        for (size_t i = 3; i < rows.size(); i += 4) {
+            rows[i] = 0;
+        }
+        return rows;
+    };
+    test::Dib dibs[] = {
+        test::Dib(16, 24),
+        test::Dib(20, 32),  // the pattern fills the 4th bytes: soft alpha
+        test::Dib(16, 32).withoutAndRows(),
+        test::Dib(8, 32).withXorRows(alphaZero(test::patternRows(8, 8, 32, 3))),
+        test::Dib(16, 8),
+        test::Dib(16, 4).withHeight(24),
+        test::Dib(300, 32).withHeight(2),
+    };
     test::IconBuilder builder;
-    std::vector<std::string> expected;
     for (test::Dib& dib : dibs) {
         dib.complete();
-        Bitmap andMask(dib.width, dib.width, 1);
-        std::ranges::copy(dib.andRows, andMask.pixels().begin());
-        expected.push_back(transparency(andMask, andMask));  // the AND bits alone
-        if (dib.bits == 32) {
-            // As in the icons of other tools, the alpha agrees with the AND mask.
-            Bitmap image(dib.width, dib.width, 32);
-            std::ranges::copy(dib.xorRows, image.pixels().begin());
-            for (int32_t y = 0; y < dib.width; ++y) {
-                for (int32_t x = 0; x < dib.width; ++x) {
-                    const uint32_t alpha = andMask.pixelValue(x, y) == 1 ? 0x00 : 0xFF;
-                    image.setPixelValue(x, y, (image.pixelValue(x, y) & 0xFFFFFF) | alpha << 24);
-                }
-            }
-            dib.xorRows.assign(image.pixels().begin(), image.pixels().end());
-        }
         builder.addDib(dib, static_cast<uint8_t>(dib.width));
     }
     const std::vector<uint8_t> original = builder.build();
@@ -171,10 +186,10 @@ TEST(IconRoundTrip, RecompiledIconsKeepEachPixelsTransparency) {
         const std::vector<uint8_t> icon = buildIcon(list);
         ASSERT_EQ(test::u16At(icon, 4), std::size(dibs));
         for (size_t i = 0; i < std::size(dibs); ++i) {
-            SCOPED_TRACE(dibs[i].bits);
+            SCOPED_TRACE(i);
             const test::ImageBlock stored = test::parseImageBlock(std::span(icon).subspan(
                 test::u32At(icon, 6 + 16 * i + 12), test::u32At(icon, 6 + 16 * i + 8)));
-            EXPECT_EQ(transparency(stored.xorImage, stored.andMask), expected[i]);
+            EXPECT_EQ(looks(stored.xorImage, stored.andMask), looks(dibs[i]));
         }
     }
 }

@@ -253,7 +253,9 @@ TEST_F(LoadImagesTest, TheFirstErrorEndsLoadingAndKeepsEarlierEntries) {
         {"text.bmp", std::vector<uint8_t>(notBmp.begin(), notBmp.end()), ""},
         {"stacked32.bmp", bmpWithMasks(4, 8, 32, {0xFF, 0xFF00, 0xFF0000}),
          "画像フォーマットが不正です"},
-        {"stacked555.bmp", bmpWithMasks(4, 8, 16, kMasks555), "画像フォーマットが不正です"},
+        // Layouts no icon can hold are refused while loading, stacked or not.
+        {"plain444.bmp", bmpWithMasks(4, 4, 16, {0x0F00, 0x00F0, 0x000F}),
+         "画像フォーマットが不正です"},
         {"broken.png", std::vector<uint8_t>(kPng.begin(), kPng.begin() + 40), ""},
     };
     const fs::path good = writeBmp("good.bmp", patterned(4, 4, 24));

@@ -28,14 +28,15 @@ TDataStruct bitmapEntry(int32_t width, int32_t height, int bits, int16_t mode = 
     return entry;
 }
 
-TDataStruct pngEntry(std::vector<uint8_t> bytes, uint8_t colorBits) {
+TDataStruct pngEntry(std::vector<uint8_t> bytes, uint8_t colorBits, uint16_t width = 300,
+                     uint16_t height = 256) {
     TDataStruct entry;
     entry.DataType = kPngEntry;
     entry.TransMode = tmOriginal;
     entry.PngData = std::move(bytes);
     entry.ColorBits = colorBits;
-    entry.Width = 300;  // the declared size never reaches the file
-    entry.Height = 20;
+    entry.Width = width;
+    entry.Height = height;
     return entry;
 }
 
@@ -69,6 +70,9 @@ TEST(BuildIcon, DirectoryOfBitmapEntries) {
         {"1-bit", bitmapEntry(8, 8, 1), {8, 8, 2, 0, 1, 0, 1, 0}, 40 + 8 + 32 + 32},
         {"8-bit", bitmapEntry(4, 4, 8), {4, 4, 0, 0, 1, 0, 8, 0}, 40 + 1024 + 16 + 16},
         {"256x256", bitmapEntry(256, 256, 32), {0, 0, 0, 0, 1, 0, 32, 0}, 40 + 262144 + 8192},
+        // Sizes the byte cannot hold read 0 (256, the most it can say), never their low 8 bits.
+        {"300x20", bitmapEntry(300, 20, 1), {0, 20, 2, 0, 1, 0, 1, 0}, 40 + 8 + 800 + 800},
+        {"20x257", bitmapEntry(20, 257, 1), {20, 0, 2, 0, 1, 0, 1, 0}, 40 + 8 + 2 * 4 * 257},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,22 +94,23 @@ TEST(BuildIcon, PngEntriesAreStoredByteForByte) {
     const std::vector<uint8_t> png32 = {0x89, 'P', 'N', 'G', 7, 7, 7, 7, 7};
     EntryList list;
     AddData(list, "a", pngEntry(png32, 32));
-    AddData(list, "b", pngEntry(png8, 8));
-    AddData(list, "c", pngEntry(png4, 4));
+    AddData(list, "b", pngEntry(png8, 8, 16, 16));
+    AddData(list, "c", pngEntry(png4, 4, 255, 48));
     AddData(list, "d", bitmapEntry(16, 16, 4));
     const std::vector<uint8_t> icon = buildIcon(list);
     EXPECT_EQ(u16At(icon, 4), 4);
 
+    // Width and height as their headers say, 0 for 256 and more: readers choose an image by them.
     const struct {
         const std::vector<uint8_t>& bytes;
-        uint8_t colourCount, bitCount;
-    } pngs[] = {{png32, 0, 32}, {png8, 0, 8}, {png4, 16, 4}};
+        uint8_t width, height, colourCount, bitCount;
+    } pngs[] = {{png32, 0, 0, 0, 32}, {png8, 16, 16, 0, 8}, {png4, 255, 48, 16, 4}};
     uint32_t offset = 6 + 4 * 16;
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const std::vector<uint8_t> d = directoryEntry(icon, i);
-        EXPECT_EQ(d[0], 0);  // width and height 0 mark PNG data
-        EXPECT_EQ(d[1], 0);
+        EXPECT_EQ(d[0], pngs[i].width);
+        EXPECT_EQ(d[1], pngs[i].height);
         EXPECT_EQ(d[2], pngs[i].colourCount);
         EXPECT_EQ(d[3], 0);
         EXPECT_EQ(u16At(d, 4), 1);
@@ -222,17 +227,28 @@ TEST_F(MakeIconTest, LargeAndSmallImagesComeOutInDirectoryOrder) {
     EXPECT_EQ(icon.size(), u32At(last, 12) + u32At(last, 8));
 }
 
+// An error that one entry causes names its source file, and the image's number for an image of
+// an icon or cursor file, so that the user can find it in a long list.
 TEST_F(MakeIconTest, AnErrorWritesNoFile) {
     TDataStruct unwritable = bitmapEntry(4, 4, 32);
-    unwritable.Bitmap = Bitmap(4, 4, 32, ColourMasks{0xFF0000, 0xFF00, 0xFF});
+    unwritable.Bitmap = Bitmap(4, 4, 32, ColourMasks{0xFF, 0xFF00, 0xFF0000});
+    unwritable.FileName = "icons/old.ico";
+    unwritable.ImageNumber = 3;
+    TDataStruct maskless = bitmapEntry(4, 4, 24, tmMask);
+    maskless.FileName = "pics/a b.bmp";
     const struct {
         const char* name;
         TDataStruct entry;
         std::string message;
         bool streamError;
     } cases[] = {
-        {"unwritable layout", unwritable, "画像フォーマットが不正です", false},
-        {"tmMask without mask", bitmapEntry(4, 4, 24, tmMask), "ストリームからの読み込みエラー",
+        {"unwritable layout", unwritable,
+         "ファイル \"icons/old.ico\" の画像 3 "
+         "をアイコンに書き込めません。画像フォーマットが不正です",
+         false},
+        {"tmMask without mask", maskless,
+         "ファイル \"pics/a b.bmp\" "
+         "の画像をアイコンに書き込めません。ストリームからの読み込みエラー",
          true},
     };
     for (const auto& c : cases) {

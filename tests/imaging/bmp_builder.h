@@ -22,16 +22,19 @@ struct BmpBuilder {
     std::vector<uint32_t> masks{};
     std::vector<Colour> palette{};  // B, G, R, 0 entries; B, G, R after a core header
     std::vector<uint8_t> pixels{};
+    // Nonsense unless a test sets it; the decoder must then read the rows from after the table.
+    uint32_t pixelOffset = 0xFFFFFFFF;
+    std::vector<uint8_t> gap{};  // between the colour table and the rows
 
     std::vector<uint8_t> build() const {
         std::vector<uint8_t> out;
         ByteWriter w(out);
-        // Total length and pixel offset hold nonsense: the decoder must not use them.
+        // The total length holds nonsense: the decoder must not use it.
         w.u8('B');
         w.u8('M');
         w.u32le(0xDEADBEEF);
         w.u32le(0);
-        w.u32le(0xFFFFFFFF);
+        w.u32le(pixelOffset);
         w.u32le(headerSize);
         if (headerSize == 12) {
             w.u16le(static_cast<uint16_t>(width));
@@ -65,6 +68,7 @@ struct BmpBuilder {
                 w.u8(0);
             }
         }
+        w.bytes(gap);
         w.bytes(pixels);
         return out;
     }

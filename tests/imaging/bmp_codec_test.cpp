@@ -159,18 +159,87 @@ std::vector<DecodeCase> decodeCases() {
     }
     {
         BmpBuilder b{.bits = 16, .compression = 3};
-        b.masks = {0x7C00, 0x03E0, 0x001F};
+        b.masks = {0x0F00, 0x00F0, 0x000F};
         b.pixels = {0x34, 0x12, 0, 0};
-        cases.push_back(
-            {"MasksAfterInfoHeaderKept", b.build(), bitmapOf(16, {{0x1234}}, kMasks555)});
+        cases.push_back({"MasksAfterInfoHeaderKept", b.build(),
+                         bitmapOf(16, {{0x1234}}, ColourMasks{0x0F00, 0x00F0, 0x000F})});
+    }
+    // Masks that restate a plain layout give that layout, whatever header carries them.
+    {
+        BmpBuilder b{.bits = 16, .compression = 3};
+        b.masks = {0x7C00, 0x03E0, 0x001F};
+        b.pixels = {0x34, 0x92, 0, 0};
+        cases.push_back({"Masks555ArePlain", b.build(), bitmapOf(16, {{0x9234}})});
+    }
+    {
+        BmpBuilder b{.headerSize = 124, .bits = 16, .compression = 3};
+        b.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+        b.pixels = {0x34, 0x92, 0, 0};
+        cases.push_back({"Masks1555ArePlain", b.build(), bitmapOf(16, {{0x9234}})});
     }
     {
         BmpBuilder b{.bits = 32, .compression = 6};
         b.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
         b.pixels = {1, 2, 3, 4};
+        cases.push_back({"AlphaBitFieldsArePlain", b.build(), bitmapOf(32, {{0x04030201}})});
+    }
+    {
+        // As Paint.NET, GIMP and Windows write 32-bit files.
+        BmpBuilder b{.headerSize = 124, .bits = 32, .compression = 3};
+        b.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+        b.pixels = {1, 2, 3, 4};
+        cases.push_back({"V5BitFieldsArePlain", b.build(), bitmapOf(32, {{0x04030201}})});
+    }
+    {
+        BmpBuilder b{.headerSize = 108, .bits = 32, .compression = 3};
+        b.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+        b.pixels = {1, 2, 3, 4};
         cases.push_back(
-            {"AlphaBitFields", b.build(),
-             bitmapOf(32, {{0x04030201}}, ColourMasks{0x00FF0000, 0x0000FF00, 0x000000FF})});
+            {"V4BitFieldsWithoutAlphaArePlain", b.build(), bitmapOf(32, {{0x04030201}})});
+    }
+    // The pixel offset is followed where the rows fit behind it, and otherwise not.
+    {
+        BmpBuilder b{.width = 2, .bits = 24, .pixelOffset = 54 + 6};
+        b.gap = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+        b.pixels = {1, 2, 3, 4, 5, 6, 0, 0};
+        cases.push_back({"GapBeforeTheRows", b.build(), bitmapOf(24, {{0x030201, 0x060504}})});
+    }
+    {
+        BmpBuilder b{.width = 2, .bits = 4, .coloursUsed = 2, .pixelOffset = 54 + 8 + 4};
+        b.palette = greys(2);
+        b.gap = {0xEE, 0xEE, 0xEE, 0xEE};
+        b.pixels = {0x10, 0, 0, 0};
+        cases.push_back({"GapAfterAShortTable", b.build(), bitmapOf(4, {{1, 0}}, {}, greys(2))});
+    }
+    {
+        // An offset inside the table, or one the rows do not fit behind, is wrong.
+        BmpBuilder b{.width = 2, .bits = 8, .coloursUsed = 2, .pixelOffset = 54 + 4};
+        b.palette = greys(2);
+        b.pixels = {1, 0, 0, 0};
+        cases.push_back({"OffsetInsideTheTable", b.build(), bitmapOf(8, {{1, 0}}, {}, greys(2))});
+        b.pixelOffset = 54 + 8 + 1;
+        cases.push_back({"OffsetLeavingNoRoom", b.build(), bitmapOf(8, {{1, 0}}, {}, greys(2))});
+    }
+    {
+        // An OS/2 table of 3 entries at 8 bits: the offset says where it ends.
+        BmpBuilder b{.headerSize = 12, .width = 2, .bits = 8, .pixelOffset = 26 + 9};
+        b.palette = {0x0000FF, 0x00FF00, 0xFF0000};
+        b.pixels = {2, 1, 0, 0};
+        cases.push_back({"CoreHeaderShortTable", b.build(),
+                         bitmapOf(8, {{2, 1}}, {}, {0x0000FF, 0x00FF00, 0xFF0000})});
+    }
+    {
+        BmpBuilder b{.width = 4,
+                     .height = 2,
+                     .bits = 8,
+                     .compression = 1,
+                     .coloursUsed = 2,
+                     .pixelOffset = 54 + 8 + 2};
+        b.palette = greys(2);
+        b.gap = {0xEE, 0xEE};
+        b.pixels = {4, 1, 0, 0, 4, 0, 0, 1};
+        cases.push_back(
+            {"Rle8AfterAGap", b.build(), bitmapOf(8, {{0, 0, 0, 0}, {1, 1, 1, 1}}, {}, greys(2))});
     }
     {
         BmpBuilder b{.width = 3, .bits = 4};
@@ -293,6 +362,12 @@ TEST(BmpCodec, RefusesMalformedFilesWithAClearReason) {
         {"CutInMasks", cut(file({.bits = 16, .compression = 3, .masks = {0xF800, 0x07E0}}), 62),
          "マスク"},
         {"CutInColourTable", file({.bits = 8}), "カラーテーブル"},
+        {"PlainMasksWithAlphaOverBlue",
+         file({.headerSize = 56,
+               .bits = 32,
+               .compression = 3,
+               .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x000000FF}}),
+         "アルファマスク 0x000000FF"},
         {"HugeTableOfTrueColourImage", file({.bits = 24, .coloursUsed = 0xFFFFFFFF}),
          "カラーテーブル"},
     };
