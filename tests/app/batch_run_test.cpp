@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "../imaging/png_builder.h"
+#include "../support/png_builder.h"
 #include "../support/temp_folder.h"
 #include "base/error.h"
 

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "../support/little_endian.h"
 #include "../support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -41,15 +42,8 @@ void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void putU16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    putU16(out, v & 0xFFFF);
-    putU16(out, v >> 16);
-}
+using kestrova::test::put16;
+using kestrova::test::put32;
 
 struct RunResult {
     int exitCode;
@@ -151,16 +145,16 @@ TEST_F(BatchRun, PngThenBitmapAreStoredInListOrderWithRunningOffsets) {
     // The PNG: size bytes 0, colour count 0, planes 1, 32 bits, its length, right after the
     // directory of two entries.
     expected.insert(expected.end(), {0, 0, 0, 0});
-    putU16(expected, 1);
-    putU16(expected, 32);
-    putU32(expected, static_cast<uint32_t>(png.size()));
-    putU32(expected, 6 + 2 * 16);
+    put16(expected, 1);
+    put16(expected, 32);
+    put32(expected, static_cast<uint32_t>(png.size()));
+    put32(expected, 6 + 2 * 16);
     // The 16x16 4-bit bitmap: 40 + 64 colour table + 128 XOR + 64 AND = 296 bytes.
     expected.insert(expected.end(), {16, 16, 16, 0});
-    putU16(expected, 1);
-    putU16(expected, 4);
-    putU32(expected, 296);
-    putU32(expected, static_cast<uint32_t>(6 + 2 * 16 + png.size()));
+    put16(expected, 1);
+    put16(expected, 4);
+    put32(expected, 296);
+    put32(expected, static_cast<uint32_t>(6 + 2 * 16 + png.size()));
     expected.insert(expected.end(), png.begin(), png.end());
 
     const auto icon = readBytes(out);

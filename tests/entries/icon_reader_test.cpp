@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "entries/icon_dib.h"
-#include "icon_builder.h"
+#include "../support/icon_builder.h"
 #include "base/error.h"
 
 namespace kestrova {

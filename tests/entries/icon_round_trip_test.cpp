@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../icon/icon_bytes.h"
+#include "../support/icon_bytes.h"
 #include "entries/icon_reader.h"
 #include "icon/make_icon.h"
-#include "icon_builder.h"
+#include "../support/icon_builder.h"
 #include "imaging/bitmap.h"
 
 namespace kestrova {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../imaging/bmp_builder.h"
-#include "../imaging/png_builder.h"
+#include "../support/bmp_builder.h"
+#include "../support/png_builder.h"
 #include "../support/temp_folder.h"
 #include "entries/list_line.h"
 #include "entries/load_images.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../imaging/png_builder.h"
+#include "../support/png_builder.h"
 #include "../support/temp_folder.h"
 #include "icon/make_icon.h"
 #include "imaging/bmp_codec.h"

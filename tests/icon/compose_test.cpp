@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "icon_bytes.h"
+#include "../support/icon_bytes.h"
 #include "base/error.h"
 
 namespace kestrova {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../support/temp_folder.h"
-#include "icon_bytes.h"
+#include "../support/icon_bytes.h"
 #include "base/error.h"
 #include "os/file_io.h"
 

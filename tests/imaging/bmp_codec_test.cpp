@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
+#include "../support/bmp_builder.h"
 #include "imaging/byte_reader.h"
 #include "base/error.h"
 #include "test_bitmaps.h"

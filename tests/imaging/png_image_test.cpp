@@ -13,7 +13,7 @@
 #include "imaging/png_inflater.h"
 #include "imaging/shared_bytes.h"
 #include "os/file_io.h"
-#include "png_builder.h"
+#include "../support/png_builder.h"
 
 // The largest single allocation made through operator new, so that tests can show a decoder holds
 // rows, not images. Every form of new and delete that this program uses goes through here.

@@ -15,7 +15,7 @@
 #include "imaging/byte_reader.h"
 #include "base/error.h"
 #include "imaging/png_image.h"
-#include "png_builder.h"
+#include "../support/png_builder.h"
 
 namespace kestrova {
 namespace {

@@ -1,37 +1,13 @@
 #include "icon_builder.h"
 
-#include <zlib.h>
+#include "png_builder.h"
 
 namespace kestrova::test {
-
-void put16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t value) {
-    put16(out, static_cast<uint16_t>(value));
-    put16(out, static_cast<uint16_t>(value >> 16));
-}
 
 namespace {
 
 size_t rowStride(int32_t width, int bits) {
     return (static_cast<size_t>(width) * bits + 31) / 32 * 4;
-}
-
-void putBig32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
-void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& body) {
-    putBig32(png, static_cast<uint32_t>(body.size()));
-    std::vector<uint8_t> typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    putBig32(png, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
 }  // namespace
@@ -107,27 +83,13 @@ std::vector<uint8_t> Dib::bytes() const {
 }
 
 std::vector<uint8_t> makePng(uint32_t width, uint32_t height, uint8_t seed) {
-    std::vector<uint8_t> raw;
+    std::vector<uint8_t> rgba;
     for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0);  // filter: none
         for (uint32_t x = 0; x < width * 4; ++x) {
-            raw.push_back(static_cast<uint8_t>(seed + 13 * y + 7 * x));
+            rgba.push_back(static_cast<uint8_t>(seed + 13 * y + 7 * x));
         }
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(packedSize);
-
-    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<uint8_t> header;
-    putBig32(header, width);
-    putBig32(header, height);
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", packed);
-    appendChunk(png, "IEND", {});
-    return png;
+    return rgbaPng(width, height, rgba);
 }
 
 IconBuilder& IconBuilder::type(uint16_t type) {

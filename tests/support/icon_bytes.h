@@ -11,16 +11,9 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
+#include "little_endian.h"
 
 namespace kestrova::test {
-
-inline uint16_t u16At(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-inline uint32_t u32At(std::span<const uint8_t> bytes, size_t offset) {
-    return u16At(bytes, offset) | uint32_t{u16At(bytes, offset + 2)} << 16;
-}
 
 /// One bitmap image of an icon: its info header fields and its XOR and AND images rebuilt as
 /// bitmaps, so that tests can look at pixels by position.

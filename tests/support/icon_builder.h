@@ -8,10 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace kestrova::test {
+#include "little_endian.h"
 
-void put16(std::vector<uint8_t>& out, uint16_t value);
-void put32(std::vector<uint8_t>& out, uint32_t value);
+namespace kestrova::test {
 
 /// An icon's bitmap image: a `width` x `height` picture (square unless said) of `bits` bits per
 /// pixel.
