@@ -6,15 +6,16 @@
 // the button.
 
 #include <QPointer>
-#include <QRadioButton>
+
+#include "ui/mode_radio_button.h"
 
 namespace kestrova {
 
-class CornerRadioButton : public QRadioButton {
+class CornerRadioButton : public ModeRadioButton {
     Q_OBJECT
 
   public:
-    using QRadioButton::QRadioButton;
+    using ModeRadioButton::ModeRadioButton;
 
     /// The control that lies over the start of the caption.
     void setCoveringControl(QWidget* control) { m_covering = control; }

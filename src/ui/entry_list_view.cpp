@@ -186,6 +186,15 @@ void EntryListView::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }
 
+void EntryListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    // A line chosen with a key comes into view, as in a list box; automatic scrolling stays off,
+    // for it would also scroll the list during a drag.
+    if (current.isValid()) {
+        scrollTo(current);
+    }
+}
+
 void EntryListView::startLineDrag() {
     auto* drag = new QDrag(this);  // Qt deletes it when the drag is over
     drag->setMimeData(makeLineDragData());

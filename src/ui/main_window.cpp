@@ -16,12 +16,14 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "form/app_title.h"
 #include "ui/colour_box.h"
 #include "ui/corner_radio_button.h"
 #include "ui/entry_list_view.h"
 #include "ui/image_conversion.h"
+#include "ui/mode_radio_button.h"
 
 namespace kestrova {
 namespace {
@@ -68,7 +70,7 @@ QLabel* valueLabel(QWidget* parent, int left, int top) {
     return label;
 }
 
-template <typename Button = QRadioButton>
+template <typename Button = ModeRadioButton>
 Button* radioButton(const QString& caption, int tag, QWidget* parent, int top, int width) {
     auto* button = placed(new Button(caption, parent), 8, top, width, 17);
     button->setProperty("Tag", tag);
@@ -170,6 +172,9 @@ void MainWindow::buildControls() {
     m_rb3 = radioButton(QStringLiteral("透過マスク画像を使用する"), 2, m_gb03, 60, 253);
     m_rb4 = radioButton(QStringLiteral("アルファマスク画像を使用する"), 3, m_gb03, 80, 253);
     m_rb5 = radioButton(QStringLiteral("元画像を使用する"), 4, m_gb03, 100, 253);
+    for (int tag = 0; tag < kModeButtonCount; ++tag) {
+        modeButton(tag)->setAfterFocus([this] { applyTabStops(); });
+    }
 
     // Over GB03 but not its child, so enabling the group does not reach it.
     m_ccb1 = placed(new ColourBox(this), 368, 200, 145, 22);
@@ -304,8 +309,8 @@ void MainWindow::connectHandlers() {
     connect(m_timer1, &QTimer::timeout, this, [form] { form->Timer1Timer(); });
 }
 
-QRadioButton* MainWindow::modeButton(int tag) const {
-    QRadioButton* const buttons[] = {m_rb1, m_rb2, m_rb3, m_rb4, m_rb5};
+ModeRadioButton* MainWindow::modeButton(int tag) const {
+    ModeRadioButton* const buttons[] = {m_rb1, m_rb2, m_rb3, m_rb4, m_rb5};
     return tag >= 0 && tag < kModeButtonCount ? buttons[tag] : nullptr;
 }
 
@@ -334,28 +339,31 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 QMargins MainWindow::frameMargins() const {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
+    // The platform window's, which follow the window manager; QWidget keeps the first it saw.
+    const QWindow* window = windowHandle();
+    return window != nullptr ? window->frameMargins() : QMargins();
 }
 
 void MainWindow::centre() {
     // The whole window, frame included, is centred.
     if (const QScreen* screen = this->screen()) {
-        const QRect frame = frameGeometry();
         m_centredFrame = frameMargins();
-        move(screen->availableGeometry().center() - (frame.center() - frame.topLeft()));
+        QRect frame(QPoint(), size().grownBy(m_centredFrame));
+        frame.moveCenter(screen->availableGeometry().center());
+        setGeometry(
+            QRect(frame.topLeft() + QPoint(m_centredFrame.left(), m_centredFrame.top()), size()));
     }
 }
 
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    // A window manager frames the window only after it is shown. When the frame arrives, the
-    // window is centred again with it, once.
-    if (m_centred && m_centredFrame.isNull() && !frameMargins().isNull()) {
+bool MainWindow::event(QEvent* event) {
+    // A window manager frames the window only after it is shown, and shows it, or moves it, in
+    // its frame. Once the frame has arrived, the window is centred again with it, once.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Paint || type == QEvent::Move) && m_centred && m_centredFrame.isNull() &&
+        !frameMargins().isNull()) {
         centre();
     }
+    return QWidget::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 #include "form/form_view.h"
 #include "form/main_form.h"
 #include "ui/dialogs.h"
+#include "ui/mode_radio_button.h"
 
 class QAction;
 class QComboBox;
@@ -54,7 +55,7 @@ class MainWindow : public QWidget, public FormView {
     QLabel* Mask_lbl() const { return m_maskLbl; }
     QGroupBox* GB03() const { return m_gb03; }
     /// RB1 to RB5 by their Tag, 0 to 4.
-    QRadioButton* modeButton(int tag) const;
+    ModeRadioButton* modeButton(int tag) const;
     CornerRadioButton* RB1() const { return m_rb1; }
     QComboBox* CB1() const { return m_cb1; }
     ColourBox* CCB1() const { return m_ccb1; }
@@ -90,7 +91,7 @@ class MainWindow : public QWidget, public FormView {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -99,6 +100,7 @@ class MainWindow : public QWidget, public FormView {
     void buildMenu();
     void nameObjects();
     void connectHandlers();
+    void applyTabStops();
     void centre();
     QMargins frameMargins() const;
 
@@ -129,10 +131,10 @@ class MainWindow : public QWidget, public FormView {
     QGroupBox* m_gb03;
     CornerRadioButton* m_rb1;
     QComboBox* m_cb1;
-    QRadioButton* m_rb2;
-    QRadioButton* m_rb3;
-    QRadioButton* m_rb4;
-    QRadioButton* m_rb5;
+    ModeRadioButton* m_rb2;
+    ModeRadioButton* m_rb3;
+    ModeRadioButton* m_rb4;
+    ModeRadioButton* m_rb5;
     ColourBox* m_ccb1;
     QPushButton* m_createBtn;
     QPushButton* m_clearBtn;

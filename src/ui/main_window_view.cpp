@@ -18,6 +18,7 @@
 #include "ui/entry_list_view.h"
 #include "ui/image_conversion.h"
 #include "ui/main_window.h"
+#include "ui/mode_radio_button.h"
 
 namespace kestrova {
 namespace {
@@ -40,15 +41,13 @@ void MainWindow::showInspector(const InspectorState& state) {
     m_colorLbl->setText(QString::fromStdString(state.colorBits));
     m_maskLbl->setText(QString::fromStdString(state.mask));
     m_gb03->setEnabled(state.groupEnabled);
-    const auto tabStops = modeTabStops(state);
     for (int tag = 0; tag < kModeButtonCount; ++tag) {
-        QRadioButton* button = modeButton(tag);
-        button->setEnabled(state.modeEnabled[tag]);
-        button->setFocusPolicy(tabStops[tag] ? Qt::StrongFocus : Qt::ClickFocus);
+        modeButton(tag)->setEnabled(state.modeEnabled[tag]);
     }
     if (QRadioButton* checked = modeButton(state.checkedMode)) {
         checked->setChecked(true);
     }
+    applyTabStops();
     m_cb1->setCurrentIndex(state.corner);
     m_cb1->setEnabled(state.cornerEnabled);
     m_ccb1->setSelectedColour(state.colour);
@@ -137,6 +136,13 @@ void MainWindow::bringToFront() {
 
 void MainWindow::closeWindow() {
     close();
+}
+
+void MainWindow::applyTabStops() {
+    const auto tabStops = modeTabStops(m_form.inspector());
+    for (int tag = 0; tag < kModeButtonCount; ++tag) {
+        modeButton(tag)->setFocusPolicy(tabStops[tag] ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

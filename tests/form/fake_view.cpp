@@ -1,24 +1,11 @@
 #include "fake_view.h"
 
 #include "../imaging/png_builder.h"
-#include "imaging/bitmap_ops.h"
+#include "../support/dialog_answers.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/file_io.h"
 
 namespace kestrova::test {
-namespace {
-
-template <typename Answer>
-Answer nextAnswer(std::deque<Answer>& answers) {
-    if (answers.empty()) {
-        return std::nullopt;
-    }
-    Answer answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-}  // namespace
 
 void FakeView::showNames(const EntryList& entries) {
     names.clear();
@@ -68,37 +55,6 @@ void FakeView::setScrollTimer(bool on) {
     scrollTimer = on;
 }
 
-Bitmap patternBitmap(int32_t width, int32_t height, int bits) {
-    Bitmap bitmap(width, height, bits);
-    if (bits <= 8) {
-        std::vector<Colour> palette;
-        for (uint32_t i = 0; i < (1u << bits); ++i) {
-            palette.push_back(rgb(static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11),
-                                  static_cast<uint8_t>(255 - i)));
-        }
-        bitmap.setPalette(palette);
-    }
-    const uint32_t valueMask = bits >= 32 ? 0x00FFFFFFu : (1u << bits) - 1;
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t value = static_cast<uint32_t>(x * 7 + y * 131) * 0x010305u;
-            bitmap.setPixelValue(x, y, value & valueMask);
-        }
-    }
-    return bitmap;
-}
-
-Bitmap halfMask(int32_t width, int32_t height) {
-    Bitmap mask(width, height, 1);
-    mask.setPalette({kBlack, kWhite});
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width / 2; ++x) {
-            mask.setPixelValue(x, y, 1);
-        }
-    }
-    return mask;
-}
-
 std::string FormFixture::path(const std::string& name) const {
     return utf8FromPath(folder.path() / pathFromUtf8(name));
 }
@@ -114,12 +70,7 @@ std::string FormFixture::writeBmp(const std::string& name, const Bitmap& bitmap)
 
 std::string FormFixture::writeStackedBmp(const std::string& name, const Bitmap& image,
                                          const Bitmap& mask) const {
-    const int32_t w = image.width();
-    Bitmap stacked(w, 2 * w, image.bitCount(), image.masks());
-    stacked.setPalette(image.palette());
-    copyRect(stacked, 0, 0, image, 0, 0, w, w);
-    copyRect(stacked, 0, w, mask, 0, 0, w, w);
-    return writeBmp(name, stacked);
+    return writeBmp(name, stackedBitmap(image, mask));
 }
 
 std::string FormFixture::writePng(const std::string& name, uint32_t width, uint32_t height) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/pattern_bitmaps.h"
 #include "../support/temp_folder.h"
 #include "form/form_view.h"
 #include "form/main_form.h"
@@ -63,12 +64,6 @@ class FakeView : public FormView {
     std::function<void(const std::string&)> onError;  // runs as an error box is shown
     std::function<void()> onPendingEvents;            // runs where pending events would
 };
-
-/// A bitmap whose pixel values follow (x, y) so that moved or cut pixels show; indexed depths get
-/// a palette of distinct colours.
-Bitmap patternBitmap(int32_t width, int32_t height, int bits);
-/// A 1-bit black-and-white mask, white on the left half.
-Bitmap halfMask(int32_t width, int32_t height);
 
 /// A form on a fake view, with a temporary folder for source files.
 class FormFixture {

@@ -70,7 +70,7 @@ void ModuleTest::windowRunsUntilClosed() {
     bool visible = false;
     g_onApplicationStart = [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("kestrova::TMain_Form")) {
+            if (widget->inherits("kestrova::MainWindow")) {
                 title = widget->windowTitle();
                 visible = widget->isVisible();
                 application = QCoreApplication::applicationName();
