@@ -101,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(AddOrDrop, LoadErrorTest, testing::Bool(),
 
 TEST(AddTest, PathsWithQuotesCommasAndBlanks) {
     FormFixture fixture;
+    // Windows names cannot hold a double quote; elsewhere one inside a path is written twice.
+#ifdef _WIN32
+    const std::string name = "a, b c.bmp";
+#else
     const std::string name = "a, \"b\" c.bmp";
+#endif
     fixture.add({fixture.writeBmp(name, patternBitmap(8, 8, 24))});
     EXPECT_EQ(fixture.entryNames(), std::vector<std::string>{name});
     EXPECT_EQ(GetData(fixture.form.entries(), 0).FileName, fixture.path(name));

@@ -56,7 +56,7 @@ void FakeView::setScrollTimer(bool on) {
 }
 
 std::string FormFixture::path(const std::string& name) const {
-    return utf8FromPath(folder.path() / pathFromUtf8(name));
+    return utf8FromPath((folder.path() / pathFromUtf8(name)).make_preferred());
 }
 
 std::string FormFixture::writeBytes(const std::string& name,
