@@ -140,8 +140,7 @@ void DialogsTest::saveDialogAsksBeforeReplacing() {
         typeAndAccept(dialog, folder.filePath("old.ico"));
     });
     QCOMPARE(dialogs.save(kIcon, nullptr), folder.filePath("old.ico").toStdString());
-    QVERIFY2(question.contains(QStringLiteral("old.ico")) && question.contains(u'す'),
-             qPrintable(question));
+    QCOMPARE(question, QStringLiteral("old.ico は既に存在します。\n置き換えますか?"));
 }
 
 void DialogsTest::saveDialogCancelled() {
