@@ -97,9 +97,10 @@ ColourBox::ColourBox(QWidget* parent) : QComboBox(parent) {
                     QVariant::fromValue(entry.value));
         }
     }
-    // The list's frame receives the press that closes it; watching it tells a double click on
-    // the box apart from a click that only closes the list.
+    // The open list receives the press that closes it, on a line or on its frame; watching both
+    // tells a double click on the box apart from a click that only closes the list.
     view()->parentWidget()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &ColourBox::onActivated);
 }
 
@@ -147,19 +148,31 @@ void ColourBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void ColourBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    hidePopup();
+    // The second press of a double click; unless the open list took it already, it is the
+    // double click. Qt's own handling would open the list again.
     event->accept();
+    reportDoubleClick();
+}
+
+void ColourBox::reportDoubleClick() {
+    if (!m_pressTimer.isValid()) {
+        return;  // reported already, at the second press
+    }
+    m_pressTimer.invalidate();
+    hidePopup();
     emit doubleClicked();
 }
 
 bool ColourBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && m_pressTimer.isValid() &&
+    // The first press of a double click opens the list, which then lies over the box: the second
+    // press reaches the list, its lines or its frame, not the box.
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && m_pressTimer.isValid() &&
         m_pressTimer.elapsed() < QApplication::doubleClickInterval()) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        if (rect().contains(mapFromGlobal(press->globalPosition().toPoint()))) {
-            m_pressTimer.invalidate();
-            hidePopup();
-            emit doubleClicked();
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (rect().contains(mapFromGlobal(mouse->globalPosition().toPoint()))) {
+            reportDoubleClick();
             return true;
         }
     }

@@ -45,11 +45,12 @@ class ColourBox : public QComboBox {
 
   private:
     void onActivated(int index);
+    void reportDoubleClick();
     void setCustomColour(Colour colour);
 
     ColourPicker m_picker;
     int m_lastIndex = -1;        // restored when the custom entry's dialog is cancelled
-    QElapsedTimer m_pressTimer;  // since the press that opened the list, to tell double clicks
+    QElapsedTimer m_pressTimer;  // since the last press on the box, until its double click
 };
 
 }  // namespace kestrova

@@ -1,10 +1,10 @@
 #include "ui/dialogs.h"
 
-#include <algorithm>
-
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "ui/error_box.h"
 #include "ui/filter_string.h"
@@ -13,36 +13,45 @@
 namespace kestrova {
 namespace {
 
-// Qt's multi-file mode refuses names that do not exist; this dialog lets them through, since a
-// name that names no file simply yields no entry. Folders still open as usual.
+// The open dialog takes every name typed in its name box, whatever the chosen filter shows and
+// whether or not the file exists: the loader passes over what it cannot use. Qt's own dialog
+// would take only the typed names that its list shows, and refuse names that do not exist.
 class OpenFilesDialog : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
 
+    QStringList chosenFiles() const { return m_files; }
+
     void accept() override {
-        const QStringList files = selectedFiles();
-        const bool anyMissing = std::any_of(files.begin(), files.end(), [](const QString& file) {
-            return !QFileInfo::exists(file);
-        });
-        const bool anyFolder = std::any_of(files.begin(), files.end(), [](const QString& file) {
-            return QFileInfo(file).isDir();
-        });
-        if (anyMissing && !anyFolder) {
-            QDialog::accept();
-        } else {
+        const auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = nameBox != nullptr ? nameBox->text().trimmed() : QString();
+        if (typed.isEmpty()) {
+            m_files = selectedFiles();
             QFileDialog::accept();
+            return;
         }
+        m_files = typedFileNames(typed, directory().absolutePath());
+        // A single folder opens, and a pattern filters the list, as usual.
+        const bool pattern = typed.contains(u'*') || typed.contains(u'?');
+        if (pattern || (m_files.size() == 1 && QFileInfo(m_files.constFirst()).isDir())) {
+            QFileDialog::accept();
+            return;
+        }
+        QDialog::accept();
     }
+
+  private:
+    QStringList m_files;
 };
 
 // The settings every file dialog of the window shares. Non-native dialogs behave alike on every
 // platform and accept the typed names the open dialog must take.
-void prepareFileDialog(QFileDialog& dialog, const QString& filter, int filterIndex,
+void prepareFileDialog(QFileDialog& dialog, const std::string& filter, int filterIndex,
                        const QString& directory) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setSizeGripEnabled(true);
-    const QStringList filters = nameFiltersFromFilterString(filter);
+    const QStringList filters = nameFiltersFromFilterString(QString::fromStdString(filter));
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[filterIndex - 1]);
@@ -65,58 +74,69 @@ int chosenFilterIndex(const QFileDialog& dialog) {
     return 1;
 }
 
-class SystemDialogs : public DialogRunner {
-  public:
-    bool execute(SaveDialog& settings, QWidget* parent) override {
-        QFileDialog dialog(parent);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        prepareFileDialog(dialog, settings.Filter, 1, m_directory);
-        dialog.setDefaultSuffix(settings.DefaultExt);
-        dialog.selectFile(settings.FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            return false;
-        }
-        settings.FileName = dialog.selectedFiles().constFirst();
-        m_directory = dialog.directory().absolutePath();
-        return true;
-    }
-
-    bool execute(OpenDialog& settings, QWidget* parent) override {
-        OpenFilesDialog dialog(parent);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        prepareFileDialog(dialog, settings.Filter, settings.FilterIndex, m_directory);
-        if (dialog.exec() != QDialog::Accepted) {
-            return false;
-        }
-        settings.Files = dialog.selectedFiles();
-        settings.FilterIndex = chosenFilterIndex(dialog);
-        m_directory = dialog.directory().absolutePath();
-        return true;
-    }
-
-    bool execute(ColorDialog& settings, QWidget* parent) override {
-        QColorDialog dialog(toQColor(settings.Color), parent);
-        if (dialog.exec() != QDialog::Accepted) {
-            return false;
-        }
-        settings.Color = fromQColor(dialog.selectedColor());
-        return true;
-    }
-
-    void showError(const QString& text, QWidget* parent) override {
-        makeErrorBox(text, parent)->exec();
-    }
-
-  private:
-    QString m_directory;  // the folder of the last confirmed file dialog, where the next one opens
-};
-
 }  // namespace
 
-std::unique_ptr<DialogRunner> makeSystemDialogs() {
-    return std::make_unique<SystemDialogs>();
+QStringList typedFileNames(const QString& text, const QString& folder) {
+    QStringList names;
+    if (text.contains(u'"')) {
+        // Every second piece lies between quotes.
+        const QStringList pieces = text.split(u'"');
+        for (qsizetype i = 1; i < pieces.size(); i += 2) {
+            if (!pieces[i].isEmpty()) {
+                names << pieces[i];
+            }
+        }
+    } else {
+        names << text;
+    }
+    const QDir base(folder);
+    for (QString& name : names) {
+        name = QDir::cleanPath(base.absoluteFilePath(name));
+    }
+    return names;
+}
+
+std::optional<std::vector<std::string>> SystemDialogs::open(OpenRequest& request, QWidget* parent) {
+    OpenFilesDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    prepareFileDialog(dialog, request.filter, request.filterIndex, m_directory);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    request.filterIndex = chosenFilterIndex(dialog);
+    m_directory = dialog.directory().absolutePath();
+    std::vector<std::string> paths;
+    for (const QString& file : dialog.chosenFiles()) {
+        paths.push_back(QDir::toNativeSeparators(file).toStdString());
+    }
+    return paths;
+}
+
+std::optional<std::string> SystemDialogs::save(const SaveRequest& request, QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    prepareFileDialog(dialog, request.filter, 1, m_directory);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+    dialog.selectFile(QString::fromStdString(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    m_directory = dialog.directory().absolutePath();
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<Colour> SystemDialogs::colour(Colour initial, QWidget* parent) {
+    QColorDialog dialog(toQColor(initial), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return fromQColor(dialog.selectedColor());
+}
+
+void SystemDialogs::error(const std::string& text, QWidget* parent) {
+    makeErrorBox(QString::fromStdString(text), parent)->exec();
 }
 
 }  // namespace kestrova

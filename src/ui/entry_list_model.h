@@ -1,10 +1,6 @@
 #pragma once
-// The window's view of its entry list: a thin model over the core EntryList that shows each
-// line's display name. It holds no entries of its own; every change to the list goes through it
-// so that the list view follows.
-
-#include <string>
-#include <vector>
+// The list view's model: the display names of the form's entry list, read where the form keeps
+// them. It holds no entries of its own.
 
 #include <QAbstractListModel>
 
@@ -16,25 +12,16 @@ class EntryListModel : public QAbstractListModel {
     Q_OBJECT
 
   public:
-    EntryListModel(EntryList& entries, QObject* parent);
-
-    EntryList& entries() { return m_entries; }
+    using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    /// LoadImages on the list. The view is reset, also when loading fails part-way, so entries
-    /// appended before an error are shown as well.
-    void loadImages(const std::vector<std::string>& lines);
-    void deleteEntry(int row);
-    void clearEntries();
-    /// Exchanges the line at `row` with the one after it.
-    void exchangeWithNext(int row);
-    /// Takes the line at `from` out and inserts it so that it stands at `to`.
-    void moveEntry(int from, int to);
+    /// Shows the names of `entries` (nullptr: none), which stays readable until the next call.
+    void showNames(const EntryList* entries);
 
   private:
-    EntryList& m_entries;
+    const EntryList* m_entries = nullptr;
 };
 
 }  // namespace kestrova

@@ -10,9 +10,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
+
+#include "ui/entry_list_model.h"
 
 namespace kestrova {
 namespace {
@@ -55,7 +59,13 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-EntryListView::EntryListView(QWidget* parent) : QListView(parent) {
+EntryListView::EntryListView(QWidget* parent)
+    : QListView(parent), m_model(new EntryListModel(this)) {
+    setModel(m_model);
+    // Whatever changes the selection, a press, a key or anything Qt does on its own, the form
+    // that owns the selection hears of it.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EntryListView::reportSelection);
     setSelectionMode(SingleSelection);
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
@@ -78,6 +88,7 @@ int EntryListView::itemIndex() const {
 }
 
 void EntryListView::setItemIndex(int index) {
+    const QScopedValueRollback inCode(m_settingSelection, true);
     const QModelIndex item = model()->index(index, 0);
     if (!item.isValid()) {
         selectionModel()->clear();
@@ -85,6 +96,24 @@ void EntryListView::setItemIndex(int index) {
     }
     selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
     scrollTo(item);
+}
+
+void EntryListView::showNames(const EntryList* entries) {
+    const QScopedValueRollback inCode(m_settingSelection, true);
+    const int scrolled = verticalScrollBar()->value();
+    m_model->showNames(entries);
+    verticalScrollBar()->setValue(scrolled);
+}
+
+int EntryListView::lineAt(QPoint pos) const {
+    const QModelIndex line = indexAt(pos);
+    return line.isValid() ? line.row() : -1;
+}
+
+void EntryListView::reportSelection() {
+    if (!m_settingSelection) {
+        emit userSelected(itemIndex());
+    }
 }
 
 QMimeData* EntryListView::makeLineDragData() const {
@@ -116,25 +145,19 @@ QStringList EntryListView::droppedFiles(const QMimeData* mime) const {
 }
 
 void EntryListView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
     // A right press opens the menu and leaves the selection alone.
-    if (event->button() == Qt::RightButton) {
-        event->accept();
+    if (event->button() != Qt::LeftButton) {
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_pressPos = event->position().toPoint();
-    }
-    // A press below the last line keeps the selection, as a list box does.
-    if (!indexAt(event->position().toPoint()).isValid()) {
-        setFocus(Qt::MouseFocusReason);
-        event->accept();
-        return;
-    }
-    const int before = itemIndex();
-    QListView::mousePressEvent(event);
-    if (itemIndex() != before) {
-        emit userSelectionChanged();
+    m_pressed = true;
+    m_pressPos = event->position().toPoint();
+    // The press selects the line under it, at once; a press below the last line keeps the
+    // selection, as a list box does.
+    const QModelIndex line = indexAt(m_pressPos);
+    if (line.isValid()) {
+        selectionModel()->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -153,23 +176,22 @@ void EntryListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void EntryListView::mouseReleaseEvent(QMouseEvent* event) {
+    // The press chose the line; Qt's own release would move the selection to the line under the
+    // pointer when the pressed line was selected already.
     m_pressed = false;
-    QListView::mouseReleaseEvent(event);
+    event->accept();
 }
 
 void EntryListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    const int before = itemIndex();
-    QListView::mouseDoubleClickEvent(event);
-    if (itemIndex() != before) {
-        emit userSelectionChanged();
-    }
+    mousePressEvent(event);
 }
 
-void EntryListView::keyPressEvent(QKeyEvent* event) {
-    const int before = itemIndex();
-    QListView::keyPressEvent(event);
-    if (itemIndex() != before) {
-        emit userSelectionChanged();
+void EntryListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    // A line chosen with a key comes into view, as in a list box; automatic scrolling stays off,
+    // for it would also scroll the list during a drag.
+    if (current.isValid()) {
+        scrollTo(current);
     }
 }
 
@@ -184,14 +206,9 @@ void EntryListView::startLineDrag() {
 void EntryListView::reportLineDrag(QDragMoveEvent* event) {
     m_lineDragOver = true;
     m_lastDragPos = event->position().toPoint();
-    bool accept = false;
-    emit lineDragMoved(m_lastDragPos, &accept);
-    if (accept) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    emit lineDragMoved(m_lastDragPos);
 }
 
 void EntryListView::dragEnterEvent(QDragEnterEvent* event) {
@@ -214,8 +231,7 @@ void EntryListView::dragMoveEvent(QDragMoveEvent* event) {
 void EntryListView::dragLeaveEvent(QDragLeaveEvent* event) {
     if (m_lineDragOver) {
         m_lineDragOver = false;
-        bool accept = false;
-        emit lineDragMoved(m_lastDragPos, &accept);
+        emit lineDragMoved(m_lastDragPos);
     }
     event->accept();
 }

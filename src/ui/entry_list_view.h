@@ -1,17 +1,22 @@
 #pragma once
 // The list box of the main window (DataList): one line per entry, 12 pixels high, one selected
 // line at most. A left press selects the line under it; moving the pointer 5 pixels with the
-// button held starts a drag of the selected line within the program. Files dropped from the
-// desktop are reported with their full paths. Every user action is reported by a signal; setting
-// the selection in code reports nothing.
+// button held starts a drag of the selected line within the program, and a release before that
+// leaves the selection where the press put it. Files dropped from the desktop are reported with
+// their full paths. Every change of the selection that the user makes, by whatever means, is
+// reported; setting the selection or the names in code reports nothing.
 
 #include <QListView>
 #include <QPoint>
 #include <QStringList>
 
+#include "entries/entry_list.h"
+
 class QMimeData;
 
 namespace kestrova {
+
+class EntryListModel;
 
 class EntryListView : public QListView {
     Q_OBJECT
@@ -26,6 +31,11 @@ class EntryListView : public QListView {
     int itemIndex() const;
     /// Selects line `index` (-1: none) and scrolls it into view; reports nothing.
     void setItemIndex(int index);
+    /// Shows the names of `entries` (nullptr: none) with no line selected, keeping the scroll
+    /// position where it can; reports nothing.
+    void showNames(const EntryList* entries);
+    /// The line at `pos` (viewport coordinates), or -1 when the point lies on no line.
+    int lineAt(QPoint pos) const;
 
     /// Whether files dropped from the desktop are taken.
     void setAcceptFileDrops(bool accept) { m_acceptFiles = accept; }
@@ -34,11 +44,12 @@ class EntryListView : public QListView {
     QMimeData* makeLineDragData() const;
 
   signals:
-    /// A press or a key changed the selected line.
-    void userSelectionChanged();
-    /// A line drag is over the list at `pos` (viewport coordinates), and once more with the last
-    /// such position when it leaves the list. The receiver sets `*accept`.
-    void lineDragMoved(QPoint pos, bool* accept);
+    /// The user changed the selection to line `index` (-1: none).
+    void userSelected(int index);
+    /// A line drag, which the list accepts, is over the list at `pos` (viewport coordinates), and
+    /// once more with the last such position when it leaves the list.
+    void lineDragMoved(QPoint pos);
+    /// A line drag was released at `pos`.
     void lineDropped(QPoint pos);
     /// The line drag ended: by a drop, a release elsewhere or a cancellation.
     void lineDragEnded();
@@ -50,18 +61,21 @@ class EntryListView : public QListView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
+    void reportSelection();
     bool isLineDrag(const QMimeData* mime) const;
     QStringList droppedFiles(const QMimeData* mime) const;
     void reportLineDrag(QDragMoveEvent* event);
     void startLineDrag();
 
+    EntryListModel* m_model;
+    bool m_settingSelection = false;  // the selection is set in code, not by the user
     bool m_acceptFiles = false;
     bool m_pressed = false;  // the left button went down in the list and is still held
     QPoint m_pressPos;

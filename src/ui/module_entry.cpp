@@ -9,8 +9,9 @@
 #include <QByteArray>
 
 #include "app/ui_module.h"
-#include "ui/app_title.h"
-#include "ui/mainform.h"
+#include "form/app_title.h"
+#include "ui/japanese_translation.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ void prepareApplication() {
 
 void nameApplication() {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    // Qt's own dialogs speak the window's language.
+    kestrova::installJapaneseTranslation();
 }
 
 // Copies text and its terminating NUL when it fits.
@@ -68,8 +71,8 @@ Q_DECL_EXPORT int kestrova_run_window(int argc, char** argv) {
     prepareApplication();
     QApplication application(argc, argv);
     nameApplication();
-    kestrova::TMain_Form form;
-    form.show();
+    kestrova::MainWindow window;
+    window.show();
     return QApplication::exec();
 }
 
@@ -84,11 +87,12 @@ Q_DECL_EXPORT int kestrova_ask_icon_name(int argc, char** argv, char* path, size
         nameApplication();
     }
     // The batch run borrows the window's save dialog; the window itself is never shown.
-    kestrova::TMain_Form form;
-    if (!form.askIconName()) {
+    kestrova::MainWindow window;
+    const std::optional<std::string> chosen = window.form().askIconName();
+    if (!chosen) {
         return 0;
     }
-    if (!copyOut(form.SD1.FileName.toUtf8(), path, capacity)) {
+    if (!copyOut(QByteArray::fromStdString(*chosen), path, capacity)) {
         return failure("the chosen path is too long", path, capacity);
     }
     return 1;

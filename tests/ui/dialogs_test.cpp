@@ -1,15 +1,20 @@
-// The real dialogs behind the window's dialog settings, driven as a user would, and the filter
-// strings they are configured with.
+// The real dialogs behind the form's requests, driven as a user would: the filters, the default
+// extension, the names typed in the open dialog, the colour dialog, and Qt's own texts in
+// Japanese.
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "ui/dialogs.h"
 #include "ui/filter_string.h"
+#include "ui/japanese_translation.h"
 
 using namespace kestrova;
 
@@ -34,16 +39,28 @@ void answerDialog(std::function<void(D&)> answer) {
     timer->start();
 }
 
+// Types `text` in the name box and presses Enter there, as the user does.
 void typeAndAccept(QFileDialog& dialog, const QString& text) {
     auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
     QVERIFY(edit != nullptr);
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    edit->setFocus();
+    QVERIFY(edit->hasFocus());
     edit->setText(text);
-    static_cast<QDialog&>(dialog).accept();
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
-const QString kOpenFilter = QStringLiteral(
-    "Bitmapファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|Iconファイル(*.ico)|*.ico|"
-    "Cursorファイル(*.cur)|*.cur|すべてのファイル (*.*)|*.*");
+QStringList buttonTexts(const QWidget& dialog) {
+    QStringList texts;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        texts << button->text();
+    }
+    return texts;
+}
+
+const OpenRequest kOpen = sourceOpenRequest();
+const SaveRequest kIcon = iconSaveRequest();
 
 }  // namespace
 
@@ -51,11 +68,14 @@ class DialogsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { QVERIFY(installJapaneseTranslation()); }
     void filterStrings_data();
     void filterStrings();
     void saveDialogAddsDefaultExtension();
+    void saveDialogAsksBeforeReplacing();
     void saveDialogCancelled();
-    void openDialogTakesTypedNamesAndKeepsChoice();
+    void openDialogTakesEveryTypedName();
+    void openDialogKeepsTheChosenFilter();
     void colourDialog();
 };
 
@@ -79,12 +99,10 @@ void DialogsTest::filterStrings() {
 
 void DialogsTest::saveDialogAddsDefaultExtension() {
     QTemporaryDir folder;
-    const auto dialogs = makeSystemDialogs();
-    SaveDialog settings{QStringLiteral("noname.ico"), QStringLiteral("ico"),
-                        QStringLiteral("Iconファイル(*.ico)|*.ico|すべてのファイル (*.*)|*.*")};
+    SystemDialogs dialogs;
     QStringList shownFilters;
+    QStringList buttons;
     int selectedFilter = -1;
-    bool confirmsOverwrite = false;
     QString proposed;
     answerDialog<QFileDialog>([&](QFileDialog& dialog) {
         const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
@@ -92,65 +110,108 @@ void DialogsTest::saveDialogAddsDefaultExtension() {
             shownFilters << types->itemText(i);
         }
         selectedFilter = types->currentIndex();
-        confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        buttons = buttonTexts(dialog);
         proposed = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
         typeAndAccept(dialog, folder.filePath("out"));
     });
-    QVERIFY(dialogs->execute(settings, nullptr));
-    QCOMPARE(settings.FileName, folder.filePath("out.ico"));
+    QCOMPARE(dialogs.save(kIcon, nullptr), folder.filePath("out.ico").toStdString());
     QCOMPARE(proposed, QStringLiteral("noname.ico"));
     QCOMPARE(shownFilters, (QStringList{QStringLiteral("Iconファイル(*.ico)"),
                                         QStringLiteral("すべてのファイル (*.*)")}));
     QCOMPARE(selectedFilter, 0);
-    QVERIFY(confirmsOverwrite);
+    // Qt's own texts in Japanese, as the window speaks.
+    QVERIFY2(buttons.contains(QStringLiteral("保存(&S)")) &&
+                 buttons.contains(QStringLiteral("キャンセル")),
+             qPrintable(buttons.join(u'|')));
+}
+
+void DialogsTest::saveDialogAsksBeforeReplacing() {
+    QTemporaryDir folder;
+    QFile existing(folder.filePath("old.ico"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    SystemDialogs dialogs;
+    QString question;
+    answerDialog<QFileDialog>([&](QFileDialog& dialog) {
+        answerDialog<QMessageBox>([&](QMessageBox& box) {
+            question = box.text();
+            box.button(QMessageBox::Yes)->click();
+        });
+        typeAndAccept(dialog, folder.filePath("old.ico"));
+    });
+    QCOMPARE(dialogs.save(kIcon, nullptr), folder.filePath("old.ico").toStdString());
+    QCOMPARE(question, QStringLiteral("old.ico は既に存在します。\n置き換えますか?"));
 }
 
 void DialogsTest::saveDialogCancelled() {
-    const auto dialogs = makeSystemDialogs();
-    SaveDialog settings{QStringLiteral("noname.ico"), QStringLiteral("ico"),
-                        QStringLiteral("Iconファイル(*.ico)|*.ico")};
+    SystemDialogs dialogs;
     answerDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-    QVERIFY(!dialogs->execute(settings, nullptr));
-    QCOMPARE(settings.FileName, QStringLiteral("noname.ico"));
+    QCOMPARE(dialogs.save(kIcon, nullptr), std::nullopt);
 }
 
-void DialogsTest::openDialogTakesTypedNamesAndKeepsChoice() {
+// Names typed in quotes reach the loader whatever the filter shows and whether or not they exist.
+void DialogsTest::openDialogTakesEveryTypedName() {
     QTemporaryDir folder;
-    const auto dialogs = makeSystemDialogs();
-    OpenDialog settings{kOpenFilter, 1, {}};
-    QString firstChoice;
+    for (const char* name : {"a.png", "b.bmp", "c.png"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SystemDialogs dialogs;
+    OpenRequest request = kOpen;
+    answerDialog<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setDirectory(folder.path());
+        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Bitmapファイル(*.bmp)"));
+        typeAndAccept(dialog, QStringLiteral("\"a.png\" \"b.bmp\" \"c.png\" \"missing.ico\""));
+    });
+    const auto chosen = dialogs.open(request, nullptr);
+    QVERIFY(chosen.has_value());
+    std::vector<std::string> expected;
+    for (const char* name : {"a.png", "b.bmp", "c.png", "missing.ico"}) {
+        expected.push_back(folder.filePath(name).toStdString());
+    }
+    QCOMPARE(*chosen, expected);
+
+    // One typed name without quotes, given with its full path.
+    answerDialog<QFileDialog>(
+        [&](QFileDialog& dialog) { typeAndAccept(dialog, folder.filePath("a.png")); });
+    QCOMPARE(dialogs.open(request, nullptr),
+             std::optional(std::vector<std::string>{folder.filePath("a.png").toStdString()}));
+}
+
+void DialogsTest::openDialogKeepsTheChosenFilter() {
+    QTemporaryDir folder;
+    SystemDialogs dialogs;
+    OpenRequest request = kOpen;
     answerDialog<QFileDialog>([&](QFileDialog& dialog) {
         QVERIFY(dialog.fileMode() == QFileDialog::ExistingFiles);
-        firstChoice = dialog.selectedNameFilter();
         dialog.selectNameFilter(dialog.nameFilters()[2]);
         typeAndAccept(dialog, folder.filePath("missing.ico"));
     });
-    QVERIFY(dialogs->execute(settings, nullptr));
-    QCOMPARE(firstChoice, QStringLiteral("Bitmapファイル(*.bmp)"));
-    QCOMPARE(settings.Files, QStringList{folder.filePath("missing.ico")});
-    QCOMPARE(settings.FilterIndex, 3);
+    QVERIFY(dialogs.open(request, nullptr).has_value());
+    QCOMPARE(request.filterIndex, 3);
 
     QString secondChoice;
     answerDialog<QFileDialog>([&](QFileDialog& dialog) {
         secondChoice = dialog.selectedNameFilter();
         dialog.reject();
     });
-    QVERIFY(!dialogs->execute(settings, nullptr));
+    QCOMPARE(dialogs.open(request, nullptr), std::nullopt);
     QCOMPARE(secondChoice, QStringLiteral("Iconファイル(*.ico)"));
 }
 
 void DialogsTest::colourDialog() {
-    const auto dialogs = makeSystemDialogs();
-    ColorDialog settings{0x123456};
+    SystemDialogs dialogs;
     QColor shown;
+    QStringList buttons;
     answerDialog<QColorDialog>([&](QColorDialog& dialog) {
         shown = dialog.currentColor();
+        buttons = buttonTexts(dialog);
         dialog.setCurrentColor(QColor(1, 2, 3));
         dialog.accept();
     });
-    QVERIFY(dialogs->execute(settings, nullptr));
+    QCOMPARE(dialogs.colour(0x123456, nullptr), std::optional(Colour{0x030201}));
     QCOMPARE(shown, QColor(0x56, 0x34, 0x12));
-    QCOMPARE(settings.Color, Colour{0x030201});
+    QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(u'|')));
 }
 
 QTEST_MAIN(DialogsTest)

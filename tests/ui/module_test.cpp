@@ -67,10 +67,12 @@ class ModuleTest : public QObject {
 void ModuleTest::windowRunsUntilClosed() {
     QString title;
     QString application;
+    QString cancel;
     bool visible = false;
     g_onApplicationStart = [&] {
+        cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("kestrova::TMain_Form")) {
+            if (widget->inherits("kestrova::MainWindow")) {
                 title = widget->windowTitle();
                 visible = widget->isVisible();
                 application = QCoreApplication::applicationName();
@@ -84,6 +86,7 @@ void ModuleTest::windowRunsUntilClosed() {
     QVERIFY(visible);
     QCOMPARE(title, QStringLiteral("Kestrova"));
     QCOMPARE(application, QStringLiteral("Kestrova"));
+    QCOMPARE(cancel, QStringLiteral("キャンセル"));  // Qt's own texts speak the window's Japanese
 }
 
 void ModuleTest::askIconNameConfirmed() {

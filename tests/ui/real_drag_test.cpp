@@ -2,7 +2,6 @@
 // moving the pointer starts the drag, and releasing it over another line moves the entry there.
 
 #include <QCursor>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -13,14 +12,6 @@
 using namespace kestrova;
 using namespace kestrova::test;
 
-namespace {
-
-QPoint lineCentre(TMain_Form& form, int row) {
-    return form.DataList->visualRect(form.DataList->model()->index(row, 0)).center();
-}
-
-}  // namespace
-
 class RealDragTest : public QObject {
     Q_OBJECT
 
@@ -29,25 +20,24 @@ class RealDragTest : public QObject {
 };
 
 void RealDragTest::dragFirstLineOntoThird() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const auto window = makeShownWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     SourceFiles files;
-    addFiles(*form, *dialogs, files.writeLetterBmps(5));
-    QWidget* viewport = form->DataList->viewport();
-    const QPoint start = lineCentre(*form, 0);
-    const QPoint target = lineCentre(*form, 2);
+    addFiles(*window, files.writeLetterBmps(5));
+    QWidget* viewport = window->DataList()->viewport();
+    const QPoint start = lineCentre(*window, 0);
+    const QPoint target = lineCentre(*window, 2);
 
     // While the drag runs its own event loop, the pointer is moved over the third line and the
     // button released there.
-    QSignalSpy ended(form->DataList, &EntryListView::lineDragEnded);
+    QSignalSpy ended(window->DataList(), &EntryListView::lineDragEnded);
     QTimer::singleShot(200, [&] {
         QCursor::setPos(viewport->mapToGlobal(target + QPoint(0, 1)));
         QTimer::singleShot(200, [&] {
             QCursor::setPos(viewport->mapToGlobal(target));
             QTimer::singleShot(200, [&] {
-                QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {},
-                                    viewport->mapTo(form.get(), target));
+                QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {},
+                                    viewport->mapTo(window.get(), target));
             });
         });
     });
@@ -56,9 +46,10 @@ void RealDragTest::dragFirstLineOntoThird() {
     QTest::mouseMove(viewport, start + QPoint(0, 6));
     QTRY_COMPARE(ended.count(), 1);
 
-    QCOMPARE(entryNames(*form), (QStringList{"b.bmp", "c.bmp", "a.bmp", "d.bmp", "e.bmp"}));
-    QCOMPARE(form->DataList->itemIndex(), 2);
-    QVERIFY(!form->Timer1->isActive());
+    QCOMPARE(entryNames(*window), (QStringList{"b.bmp", "c.bmp", "a.bmp", "d.bmp", "e.bmp"}));
+    QCOMPARE(window->DataList()->itemIndex(), 2);
+    QCOMPARE(window->form().selected(), 2);
+    QVERIFY(!window->Timer1()->isActive());
 }
 
 QTEST_MAIN(RealDragTest)

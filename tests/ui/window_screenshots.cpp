@@ -35,7 +35,7 @@ bool save(const QPixmap& pixmap, const QDir& folder, const char* name) {
     return true;
 }
 
-// The first entry with a mask shows the most of the entry panel.
+// The first entry with a mask shows the most of the inspector.
 int entryWithMask(TMain_Form& form) {
     for (size_t i = 0; i < form.entries().count(); ++i) {
         if (GetData(form.entries(), i).Mask.width() > 0) {
@@ -54,11 +54,6 @@ int firstPngEntry(TMain_Form& form) {
     return 0;
 }
 
-void clickLine(TMain_Form& form, int row) {
-    const QRect line = form.DataList->visualRect(form.DataList->model()->index(row, 0));
-    QTest::mouseClick(form.DataList->viewport(), Qt::LeftButton, {}, line.center());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,41 +65,40 @@ int main(int argc, char** argv) {
     }
     const QDir folder(args[0]);
 
-    test::FakeDialogs* dialogs = nullptr;
-    const auto form = test::makeShownForm(dialogs);
-    if (!QTest::qWaitForWindowExposed(form.get())) {
+    const auto window = test::makeShownWindow();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
         std::fprintf(stderr, "the window was not shown\n");
         return 1;
     }
     QTest::qWait(200);
-    bool saved = save(form->grab(), folder, "first-show.png");
+    bool saved = save(window->grab(), folder, "first-show.png");
 
-    test::addFiles(*form, *dialogs, args.mid(1));
-    if (!dialogs->errors.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(dialogs->errors.join('\n')));
+    test::addFiles(*window, args.mid(1));
+    if (!window->errors.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(window->errors.join('\n')));
         return 1;
     }
-    clickLine(*form, entryWithMask(*form));
+    test::clickLine(*window, entryWithMask(window->form()));
     QTest::qWait(200);
-    saved = save(form->grab(), folder, "entry-selected.png") && saved;
+    saved = save(window->grab(), folder, "entry-selected.png") && saved;
 
     // The popup menu of a PNG entry, with its colour-depth submenu open.
-    const int png = firstPngEntry(*form);
-    clickLine(*form, png);
-    const QRect line = form->DataList->visualRect(form->DataList->model()->index(png, 0));
-    form->PM1->popup(form->DataList->viewport()->mapToGlobal(line.center()));
+    const int png = firstPngEntry(window->form());
+    test::clickLine(*window, png);
+    QMenu* menu = window->PM1();
+    menu->popup(window->DataList()->viewport()->mapToGlobal(test::lineCentre(*window, png)));
     QTest::qWait(200);
-    form->PM1->setActiveAction(form->Change_Depth->menuAction());
-    QTest::keyClick(form->PM1, Qt::Key_Right);
+    menu->setActiveAction(window->Change_Depth()->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
     QTest::qWait(300);
-    const QRect area = form->frameGeometry()
-                           .united(form->PM1->geometry())
-                           .united(form->Change_Depth->geometry())
+    const QRect area = window->frameGeometry()
+                           .united(menu->geometry())
+                           .united(window->Change_Depth()->geometry())
                            .adjusted(-8, -8, 8, 8);
-    QScreen* screen = form->screen();
+    QScreen* screen = window->screen();
     saved = save(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()), folder,
                  "popup-menu.png") &&
             saved;
-    form->PM1->hide();
+    menu->hide();
     return saved ? 0 : 1;
 }

@@ -1,9 +1,10 @@
-// The main window itself: layout, first show, the Create and Exit buttons, the error box, and the
-// freeze of the list while an icon is written.
+// The Qt window itself: layout, captions, tab order, accelerators, and that it shows what the
+// form tells it and forwards its controls' events to the form.
 
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,8 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "imaging/byte_reader.h"
 #include "ui/colour_box.h"
+#include "ui/corner_radio_button.h"
 #include "ui/entry_list_view.h"
 #include "ui/error_box.h"
 #include "ui_test_support.h"
@@ -25,15 +26,9 @@ using namespace kestrova::test;
 
 namespace {
 
-const QString kIconFilter = QStringLiteral("Iconファイル(*.ico)|*.ico|すべてのファイル (*.*)|*.*");
-
-std::vector<uint8_t> readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
+// Clicks a radio button on its indicator, as the user does; its middle may lie past its caption.
+void clickRadio(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 }  // namespace
@@ -50,37 +45,34 @@ class WindowTest : public QObject {
     void accelerators();
     void popupMenuItems();
     void firstShow();
-    void laterShowChangesNothing();
-    void createCancelled();
-    void createWritesEntriesInListOrder();
-    void createErrorShowsBoxAndKeepsList();
-    void listFrozenWhileIconIsWritten();
-    void exitClosesWithoutQuestion();
-    void errorBoxText_data();
-    void errorBoxText();
+    void showsBitmapEntry();
+    void showsPngEntry();
+    void controlsReachTheSelectedEntry();
+    void popupMenuState();
+    void createThroughTheButton();
+    void frozenWhileTheIconIsWritten();
     void errorBoxLook();
-    void innermostOfNestedErrors();
 };
 
 void WindowTest::windowFrame() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    QCOMPARE(form->windowTitle(), QStringLiteral("Kestrova"));
-    QCOMPARE(form->size(), QSize(523, 321));
-    QCOMPARE(form->minimumSize(), QSize(523, 321));
-    QCOMPARE(form->maximumSize(), QSize(523, 321));
-    const Qt::WindowFlags flags = form->windowFlags();
+    const auto window = makeShownWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kestrova"));
+    QCOMPARE(window->size(), QSize(523, 321));
+    QCOMPARE(window->minimumSize(), QSize(523, 321));
+    QCOMPARE(window->maximumSize(), QSize(523, 321));
+    const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    // Centred on the screen when first shown.
-    const QPoint offset = form->geometry().center() - form->screen()->availableGeometry().center();
+    // Centred on the screen when first shown (this platform draws no frame).
+    const QPoint offset =
+        window->frameGeometry().center() - window->screen()->availableGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 1,
              qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
-    const QFontInfo font(form->font());
+    const QFontInfo font(window->font());
     QCOMPARE(font.family(), QStringLiteral("IPAPGothic"));
-    QCOMPARE(form->font().pixelSize(), 12);
-    QCOMPARE(form->DataList->font().pixelSize(), 12);
+    QCOMPARE(window->font().pixelSize(), 12);
+    QCOMPARE(window->DataList()->font().pixelSize(), 12);
 }
 
 void WindowTest::controls_data() {
@@ -128,13 +120,12 @@ void WindowTest::controls() {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
 
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    auto* control = form->findChild<QWidget*>(name);
+    const auto window = makeShownWindow();
+    auto* control = window->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->parentWidget()->objectName(), parent);
     if (parent.isEmpty()) {
-        QCOMPARE(control->parentWidget(), form.get());
+        QCOMPARE(control->parentWidget(), window.get());
     }
     QCOMPARE(control->geometry(), geometry);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -147,270 +138,256 @@ void WindowTest::controls() {
 }
 
 void WindowTest::valueLabelsAndArrows() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    for (QLabel* label : {form->Width_lbl, form->Height_lbl, form->Color_lbl, form->Mask_lbl}) {
+    const auto window = makeShownWindow();
+    for (QLabel* label :
+         {window->Width_lbl(), window->Height_lbl(), window->Color_lbl(), window->Mask_lbl()}) {
         QVERIFY(label->alignment().testFlag(Qt::AlignRight));
         // The classic active title bar colour of the fixed system colour table.
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     }
-    const QStringList captions{QStringLiteral("Width:"), QStringLiteral("Height:"),
-                               QStringLiteral("ColorBits:"), QStringLiteral("Mask:")};
-    const QList<QLabel*> labels{form->Label1, form->Label2, form->Label3, form->Label4};
-    for (int i = 0; i < labels.size(); ++i) {
-        QCOMPARE(labels[i]->text(), captions[i]);
-        QCOMPARE(labels[i]->pos(), QPoint(8, 20 + 16 * i));
+    const char* const captions[] = {"Width:", "Height:", "ColorBits:", "Mask:"};
+    for (int i = 0; i < 4; ++i) {
+        const auto* label = window->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1));
+        QCOMPARE(label->text(), QString::fromLatin1(captions[i]));
+        QCOMPARE(label->pos(), QPoint(8, 20 + 16 * i));
     }
-    for (QPushButton* arrow : {form->Up_Btn, form->Down_Btn}) {
+    for (QPushButton* arrow : {window->Up_Btn(), window->Down_Btn()}) {
         QVERIFY(arrow->font().bold());
         QCOMPARE(arrow->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
     }
-    QCOMPARE(form->CB1->count(), 4);
-    QCOMPARE(form->CB1->itemText(3), QStringLiteral("右下"));
-    QCOMPARE(form->Label5->buddy(), form->DataList);
+    QCOMPARE(window->CB1()->count(), 4);
+    QCOMPARE(window->CB1()->itemText(3), QStringLiteral("右下"));
+    QCOMPARE(window->Label5()->buddy(), window->DataList());
     // The colour box lies over the group but is not its child.
-    QVERIFY(!form->GB03->isAncestorOf(form->CCB1));
-    QVERIFY(form->GB03->geometry().contains(form->CCB1->geometry()));
+    QVERIFY(!window->GB03()->isAncestorOf(window->CCB1()));
+    QVERIFY(window->GB03()->geometry().contains(window->CCB1()->geometry()));
+    QCOMPARE(window->Timer1()->interval(), 50);
+    QVERIFY(!window->Timer1()->isActive());
 }
 
 void WindowTest::tabOrder() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    const QList<QWidget*> expected{form->DataList,  form->Add_Btn,  form->Del_Btn, form->Up_Btn,
-                                   form->Down_Btn,  form->RB1,      form->CB1,     form->RB2,
-                                   form->RB3,       form->RB4,      form->RB5,     form->Create_Btn,
-                                   form->Clear_Btn, form->Exit_Btn, form->CCB1};
-    QWidget* widget = form->DataList;
+    const auto window = makeShownWindow();
+    const QList<QWidget*> expected{
+        window->DataList(),    window->Add_Btn(),     window->Del_Btn(),     window->Up_Btn(),
+        window->Down_Btn(),    window->modeButton(0), window->CB1(),         window->modeButton(1),
+        window->modeButton(2), window->modeButton(3), window->modeButton(4), window->Create_Btn(),
+        window->Clear_Btn(),   window->Exit_Btn(),    window->CCB1()};
+    QWidget* widget = window->DataList();
     for (qsizetype i = 1; i < expected.size(); ++i) {
         do {
             widget = widget->nextInFocusChain();
-        } while (!expected.contains(widget) && widget != form.get());
+        } while (!expected.contains(widget) && widget != window.get());
         QCOMPARE(widget, expected[i]);
     }
 }
 
 void WindowTest::accelerators() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const auto window = makeShownWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     SourceFiles files;
-    dialogs->openAnswers.push_back(QStringList{files.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
-    QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier);
-    QTRY_COMPARE(form->entries().count(), size_t{1});
+    window->openAnswers.push_back(QStringList{files.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(window->form().entries().count(), size_t{1});
 
-    QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), form->DataList);
-    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
-    QTRY_VERIFY(form->GB03->isAncestorOf(QApplication::focusWidget()));
-
-    QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);  // Create, cancelled
-    QTRY_COMPARE(dialogs->saveShown.size(), size_t{1});
-    QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
-    QTRY_VERIFY(form->entries().empty());
-    QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier);
-    QTRY_VERIFY(!form->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), window->DataList());
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);  // Create, cancelled
+    QTRY_COMPARE(window->saveShown.size(), size_t{1});
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(window->form().entries().empty());
+    QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!window->isVisible());
 }
 
 void WindowTest::popupMenuItems() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    const QList<QAction*> items = form->PM1->actions();
+    const auto window = makeShownWindow();
+    const QList<QAction*> items = window->PM1()->actions();
     QCOMPARE(items.size(), 5);
-    QCOMPARE(items[0], form->Save_Image);
-    QCOMPARE(items[3], form->N1);
-    QVERIFY(form->N1->isSeparator());
-    QCOMPARE(items[4], form->Change_Depth->menuAction());
-    QCOMPARE(form->Save_Image->text(), QStringLiteral("イメージを保存..."));
-    QCOMPARE(form->Save_Mask->text(), QStringLiteral("マスク画像を保存..."));
-    QCOMPARE(form->Save_ImageMask->text(), QStringLiteral("イメージ+マスク画像を保存..."));
-    QCOMPARE(form->Save_Image->property("Tag").toInt(), 1);
-    QCOMPARE(form->Save_Mask->property("Tag").toInt(), 2);
-    QCOMPARE(form->Save_ImageMask->property("Tag").toInt(), 4);
-    QCOMPARE(form->Change_Depth->title(), QStringLiteral("カラービットの変更"));
-    QCOMPARE(form->Change_Depth->actions(),
-             (QList<QAction*>{form->D_32bit, form->D_8bit, form->D_4bit}));
-    QCOMPARE(form->D_8bit->text(), QStringLiteral("8bit (256色)"));
-    QCOMPARE(form->D_4bit->text(), QStringLiteral("4bit (16色)"));
-    QVERIFY(form->D_32bit->isChecked());
-    QVERIFY(form->D_32bit->actionGroup()->isExclusive());
-    QCOMPARE(form->Timer1->interval(), 50);
-    QVERIFY(!form->Timer1->isActive());
-    QCOMPARE(
-        form->OD1.Filter,
-        QStringLiteral("Bitmapファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|Iconファイル"
-                       "(*.ico)|*.ico|Cursorファイル(*.cur)|*.cur|すべてのファイル (*.*)|*.*"));
-    QCOMPARE(form->OD1.FilterIndex, 1);
-    QCOMPARE(form->CD1.Color, kBlack);
+    QCOMPARE(items[0], window->Save_Image());
+    QCOMPARE(items[3], window->N1());
+    QVERIFY(window->N1()->isSeparator());
+    QCOMPARE(items[4], window->Change_Depth()->menuAction());
+    QCOMPARE(window->Save_Image()->text(), QStringLiteral("イメージを保存..."));
+    QCOMPARE(window->Save_Mask()->text(), QStringLiteral("マスク画像を保存..."));
+    QCOMPARE(window->Save_ImageMask()->text(), QStringLiteral("イメージ+マスク画像を保存..."));
+    QCOMPARE(window->Save_Image()->property("Tag").toInt(), 1);
+    QCOMPARE(window->Save_Mask()->property("Tag").toInt(), 2);
+    QCOMPARE(window->Save_ImageMask()->property("Tag").toInt(), 4);
+    QCOMPARE(window->Change_Depth()->title(), QStringLiteral("カラービットの変更"));
+    QAction* const depths[] = {window->depthItem(DepthItem::D_32bit),
+                               window->depthItem(DepthItem::D_8bit),
+                               window->depthItem(DepthItem::D_4bit)};
+    QCOMPARE(window->Change_Depth()->actions(),
+             QList<QAction*>(std::begin(depths), std::end(depths)));
+    QCOMPARE(depths[0]->text(), QStringLiteral("32bit"));
+    QCOMPARE(depths[1]->text(), QStringLiteral("8bit (256色)"));
+    QCOMPARE(depths[2]->text(), QStringLiteral("4bit (16色)"));
+    QVERIFY(depths[0]->isChecked());
+    QVERIFY(depths[0]->actionGroup()->isExclusive());
 }
 
 void WindowTest::firstShow() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    QCOMPARE(form->Tag, 1);
-    QCOMPARE(form->DataList->model()->rowCount(), 0);
-    QVERIFY(form->Image1->pixmap().isNull());
-    for (QLabel* label : {form->Width_lbl, form->Height_lbl, form->Color_lbl, form->Mask_lbl}) {
+    const auto window = makeShownWindow();
+    QCOMPARE(window->form().Tag(), 1);
+    QCOMPARE(window->DataList()->model()->rowCount(), 0);
+    QVERIFY(window->Image1()->pixmap().isNull());
+    for (QLabel* label :
+         {window->Width_lbl(), window->Height_lbl(), window->Color_lbl(), window->Mask_lbl()}) {
         QVERIFY(label->text().isEmpty());
     }
-    QVERIFY(!form->GB03->isEnabled());
-    QVERIFY(form->RB1->isChecked());
-    QCOMPARE(form->CB1->currentText(), QStringLiteral("左上"));
-    QVERIFY(!form->CB1->isEnabled());
-    QCOMPARE(form->CCB1->selectedColour(), kTeal);
-    QCOMPARE(form->CCB1->currentText(), QStringLiteral("Teal"));
-    QVERIFY(!form->CCB1->isEnabled());
-    for (QPushButton* button : {form->Create_Btn, form->Clear_Btn, form->Del_Btn}) {
+    QVERIFY(!window->GB03()->isEnabled());
+    QVERIFY(window->modeButton(0)->isChecked());
+    QCOMPARE(window->CB1()->currentText(), QStringLiteral("左上"));
+    QVERIFY(!window->CB1()->isEnabled());
+    QCOMPARE(window->CCB1()->selectedColour(), kTeal);
+    QCOMPARE(window->CCB1()->currentText(), QStringLiteral("Teal"));
+    QVERIFY(!window->CCB1()->isEnabled());
+    for (QPushButton* button : {window->Create_Btn(), window->Clear_Btn(), window->Del_Btn()}) {
         QVERIFY(!button->isEnabled());
     }
-    for (QPushButton* button : {form->Add_Btn, form->Up_Btn, form->Down_Btn, form->Exit_Btn}) {
+    for (QPushButton* button :
+         {window->Add_Btn(), window->Up_Btn(), window->Down_Btn(), window->Exit_Btn()}) {
         QVERIFY(button->isEnabled());
     }
-    QVERIFY(dialogs->errors.isEmpty());
+    QVERIFY(window->errors.isEmpty());
 }
 
-void WindowTest::laterShowChangesNothing() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
+void WindowTest::showsBitmapEntry() {
+    const auto window = makeShownWindow();
     SourceFiles files;
-    addFiles(*form, *dialogs, {files.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
-    form->hide();
-    form->show();
-    QCOMPARE(form->DataList->itemIndex(), 0);
-    QVERIFY(form->GB03->isEnabled());
-    QCOMPARE(form->Width_lbl->text(), QStringLiteral("16"));
-    QVERIFY(form->Create_Btn->isEnabled());
+    const Bitmap image = patternBitmap(16, 16, 8);
+    addFiles(*window, {files.writeStackedBmp("s.bmp", image, halfMask(16, 16))});
+    QCOMPARE(window->DataList()->itemIndex(), 0);
+    QCOMPARE(window->Width_lbl()->text(), QStringLiteral("16"));
+    QCOMPARE(window->Height_lbl()->text(), QStringLiteral("16"));
+    QCOMPARE(window->Color_lbl()->text(), QStringLiteral("8"));
+    QCOMPARE(window->Mask_lbl()->text(), QStringLiteral("Yes"));
+    QVERIFY(window->GB03()->isEnabled());
+    QVERIFY(window->modeButton(tmMask)->isChecked());
+    QVERIFY(window->modeButton(tmMask)->isEnabled());
+    QVERIFY(!window->modeButton(tmAlpha)->isEnabled());  // 8 bits take no alpha mask
+    QVERIFY(window->Create_Btn()->isEnabled());
+
+    // The preview fills the square, opaque, the mask not applied.
+    const QImage preview = window->Image1()->pixmap().toImage();
+    QCOMPARE(preview.size(), QSize(128, 128));
+    const Colour topLeft = image.pixelColour(0, 0);
+    QCOMPARE(preview.pixel(0, 0), qRgb(redOf(topLeft), greenOf(topLeft), blueOf(topLeft)));
+    const Colour bottomRight = image.pixelColour(15, 15);
+    QCOMPARE(preview.pixel(127, 127),
+             qRgb(redOf(bottomRight), greenOf(bottomRight), blueOf(bottomRight)));
 }
 
-void WindowTest::createCancelled() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
+void WindowTest::showsPngEntry() {
+    const auto window = makeShownWindow();
     SourceFiles files;
-    addFiles(*form, *dialogs, {files.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
-    dialogs->saveAnswers.push_back(std::nullopt);
-    QTest::mouseClick(form->Create_Btn, Qt::LeftButton);
-    QCOMPARE(dialogs->saveShown.size(), size_t{1});
-    QCOMPARE(dialogs->saveShown[0].FileName, QStringLiteral("noname.ico"));
-    QCOMPARE(dialogs->saveShown[0].DefaultExt, QStringLiteral("ico"));
-    QCOMPARE(dialogs->saveShown[0].Filter, kIconFilter);
-    QCOMPARE(QDir(files.path({})).entryList(QDir::Files), QStringList{"a.bmp"});
-    QVERIFY(dialogs->errors.isEmpty());
+    addFiles(*window, {files.writePng("p.png", 40, 30)});
+    QCOMPARE(window->errors, QStringList{});
+    QCOMPARE(window->Width_lbl()->text(), QStringLiteral("40"));
+    QCOMPARE(window->Color_lbl()->text(), QStringLiteral("32"));
+    QVERIFY(window->modeButton(tmOriginal)->isChecked());
+    for (int tag = tmCorner; tag <= tmAlpha; ++tag) {
+        QVERIFY(!window->modeButton(tag)->isEnabled());
+    }
+    // Drawn with its own transparency: the right half of the image is clear.
+    const QImage preview = window->Image1()->pixmap().toImage();
+    QCOMPARE(preview.size(), QSize(128, 128));
+    QCOMPARE(qAlpha(preview.pixel(10, 64)), 255);
+    QCOMPARE(qAlpha(preview.pixel(120, 64)), 0);
 }
 
-void WindowTest::createWritesEntriesInListOrder() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
+void WindowTest::controlsReachTheSelectedEntry() {
+    const auto window = makeShownWindow();
     SourceFiles files;
-    addFiles(*form, *dialogs,
-             {files.writeBmp("a.bmp", patternBitmap(16, 16, 4)),
-              files.writeBmp("b.bmp", patternBitmap(32, 32, 24))});
-    form->DataList->setItemIndex(1);
-    form->Up_BtnClick();  // b.bmp first
+    addFiles(*window, files.writeLetterBmps(2));
+    clickLine(*window, 1);
+    QCOMPARE(window->Width_lbl()->text(), QStringLiteral("12"));
+    const TDataStruct& entry = GetData(window->form().entries(), 1);
+
+    QTest::keyClick(window->CB1(), Qt::Key_Down);
+    QCOMPARE(window->CB1()->currentText(), QStringLiteral("左下"));
+    QCOMPARE(entry.Corner, int16_t{1});
+    clickRadio(window->modeButton(tmColor));
+    QCOMPARE(entry.TransMode, int16_t{tmColor});
+    QVERIFY(window->CCB1()->isEnabled());
+    QVERIFY(!window->CB1()->isEnabled());
+    QTest::keyClick(window->CCB1(), Qt::Key_Down);  // from Teal to Gray
+    QCOMPARE(window->CCB1()->currentText(), QStringLiteral("Gray"));
+    QCOMPARE(entry.TransColor, Colour{0x808080});
+    clickRadio(window->modeButton(tmOriginal));
+    QCOMPARE(entry.TransMode, int16_t{tmOriginal});
+    QVERIFY(!window->CCB1()->isEnabled());
+
+    QTest::keyClick(window->DataList(), Qt::Key_Up);
+    QCOMPARE(window->form().selected(), 0);
+    QCOMPARE(window->Width_lbl()->text(), QStringLiteral("11"));
+    QVERIFY(window->modeButton(tmCorner)->isChecked());
+    QCOMPARE(window->CCB1()->currentText(), QStringLiteral("Teal"));
+
+    QTest::mouseClick(window->Down_Btn(), Qt::LeftButton);
+    QCOMPARE(entryNames(*window), (QStringList{"b.bmp", "a.bmp"}));
+    QCOMPARE(window->DataList()->itemIndex(), 1);
+}
+
+void WindowTest::popupMenuState() {
+    const auto window = makeShownWindow();
+    SourceFiles files;
+    addFiles(*window, {files.writePng("p.png", 16, 16)});
+    // The platform's context menu request opens the menu, whose state the form gives as it
+    // opens.
+    QWidget* viewport = window->DataList()->viewport();
+    const QPoint pos = lineCentre(*window, 0);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &request);
+    QTRY_VERIFY(window->PM1()->isVisible());
+    QVERIFY(window->Save_Image()->isEnabled());
+    QVERIFY(!window->Save_Mask()->isEnabled());
+    QVERIFY(window->Change_Depth()->menuAction()->isEnabled());
+    window->PM1()->hide();
+    window->depthItem(DepthItem::D_8bit)->trigger();
+    QCOMPARE(GetData(window->form().entries(), 0).ColorBits, uint8_t{8});
+    QCOMPARE(window->Color_lbl()->text(), QStringLiteral("8"));
+    QVERIFY(window->depthItem(DepthItem::D_8bit)->isChecked());
+}
+
+void WindowTest::createThroughTheButton() {
+    const auto window = makeShownWindow();
+    SourceFiles files;
+    addFiles(*window, {files.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
     const QString icon = files.path("out.ico");
-    dialogs->saveAnswers.push_back(icon);
-    QTest::mouseClick(form->Create_Btn, Qt::LeftButton);
-    QVERIFY(dialogs->errors.isEmpty());
+    window->saveAnswers.push_back(icon);
+    QTest::mouseClick(window->Create_Btn(), Qt::LeftButton);
+    QCOMPARE(window->saveShown.size(), size_t{1});
+    QVERIFY(QFile::exists(icon));
 
-    const std::vector<uint8_t> bytes = readAll(icon);
-    ByteReader reader(bytes);
-    QCOMPARE(reader.u16le("reserved"), 0);
-    QCOMPARE(reader.u16le("type"), 1);
-    QCOMPARE(reader.u16le("count"), 2);
-    QCOMPARE(reader.u8("width"), 32);  // b.bmp
-    reader.seek(6 + 16, "second entry");
-    QCOMPARE(reader.u8("width"), 16);  // a.bmp
-    QCOMPARE(entryNames(*form), (QStringList{"b.bmp", "a.bmp"}));
+    window->saveAnswers.push_back(files.path("missing-folder/out.ico"));
+    QTest::mouseClick(window->Create_Btn(), Qt::LeftButton);
+    QCOMPARE(window->errors.size(), 1);
+    QVERIFY(window->isEnabled());
 }
 
-void WindowTest::createErrorShowsBoxAndKeepsList() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    SourceFiles files;
-    addFiles(*form, *dialogs, {files.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
-    const QString icon = files.path("missing-folder/out.ico");
-    dialogs->saveAnswers.push_back(icon);
-    QTest::mouseClick(form->Create_Btn, Qt::LeftButton);
-    QCOMPARE(dialogs->errors.size(), 1);
-    QVERIFY2(dialogs->errors[0].startsWith(QStringLiteral("ファイル \"%1\" を作成できません。")
-                                               .arg(QDir::toNativeSeparators(icon))),
-             qPrintable(dialogs->errors[0]));
-    QVERIFY(dialogs->errors[0].endsWith(u'.'));
-    QVERIFY(!QFile::exists(icon));
-    QCOMPARE(entryNames(*form), QStringList{"a.bmp"});
-    QVERIFY(form->isEnabled());
-    QVERIFY(form->Create_Btn->isEnabled());
-}
-
-void WindowTest::listFrozenWhileIconIsWritten() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
+void WindowTest::frozenWhileTheIconIsWritten() {
+    const auto window = makeShownWindow();
     SourceFiles files;
     const QString source = files.writeBmp("a.bmp", patternBitmap(16, 16, 8));
-    addFiles(*form, *dialogs, {source, source, source});
-    form->DataList->setItemIndex(1);
-    const QString icon = files.path("out.ico");
-    dialogs->saveAnswers.push_back(icon);
-
-    // Runs inside the writer's event processing: every way of changing the list is tried.
+    addFiles(*window, {source, source});
+    window->saveAnswers.push_back(files.path("out.ico"));
+    // Runs inside the writer's event processing.
     bool probed = false;
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, window.get(), [&] {
         probed = true;
-        QVERIFY(!form->isEnabled());
-        QVERIFY(!form->DataList->isEnabled());
-        for (QPushButton* button :
-             {form->Del_Btn, form->Clear_Btn, form->Up_Btn, form->Add_Btn, form->Create_Btn}) {
-            QVERIFY(!button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
-        QTest::mouseClick(form->RB5, Qt::LeftButton, {}, QPoint(6, 8));
-        dropFiles(*form, {source});
-        QVERIFY(!form->close());
+        QVERIFY(!window->isEnabled());
+        QVERIFY(!window->DataList()->isEnabled());
+        QTest::mouseClick(window->Clear_Btn(), Qt::LeftButton);
+        QVERIFY(!window->close());
     });
-    form->Create_BtnClick();
-    QCoreApplication::processEvents();
-
+    QTest::mouseClick(window->Create_Btn(), Qt::LeftButton);
     QVERIFY(probed);
-    QCOMPARE(form->entries().count(), size_t{3});
-    QCOMPARE(form->DataList->itemIndex(), 1);
-    QCOMPARE(GetData(form->entries(), 1).TransMode, int16_t{tmCorner});
-    QCOMPARE(dialogs->openShown.size(), size_t{1});  // only the Add before the write
-    QVERIFY(dialogs->errors.isEmpty());
-    QVERIFY(form->isEnabled());
-    QVERIFY(form->isVisible());
-    QVERIFY(QFile::exists(icon));
-}
-
-void WindowTest::exitClosesWithoutQuestion() {
-    FakeDialogs* dialogs = nullptr;
-    const auto form = makeShownForm(dialogs);
-    SourceFiles files;
-    addFiles(*form, *dialogs, {files.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
-    QTest::mouseClick(form->Exit_Btn, Qt::LeftButton);
-    QVERIFY(!form->isVisible());
-    QVERIFY(dialogs->saveShown.empty());
-    QVERIFY(dialogs->errors.isEmpty());
-}
-
-void WindowTest::errorBoxText_data() {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("japanese full stop")
-        << QStringLiteral("作成できません。") << QStringLiteral("作成できません。.");
-    QTest::newRow("letter") << QStringLiteral("bad header") << QStringLiteral("bad header.");
-    QTest::newRow("digit") << QStringLiteral("offset 12") << QStringLiteral("offset 12.");
-    QTest::newRow("full stop") << QStringLiteral("done.") << QStringLiteral("done.");
-    QTest::newRow("closing parenthesis") << QStringLiteral("(x)") << QStringLiteral("(x)");
-    QTest::newRow("hyphen") << QStringLiteral("a -") << QStringLiteral("a -");
-    QTest::newRow("slash") << QStringLiteral("a/") << QStringLiteral("a/.");
-    QTest::newRow("outside the BMP")
-        << QStringLiteral("x\U0001F600") << QStringLiteral("x\U0001F600.");
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void WindowTest::errorBoxText() {
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(kestrova::errorBoxText(message), shown);
+    QCOMPARE(window->form().entries().count(), size_t{2});
+    QVERIFY(window->isEnabled());
+    QVERIFY(window->isVisible());
+    QVERIFY(QFile::exists(files.path("out.ico")));
 }
 
 void WindowTest::errorBoxLook() {
@@ -419,19 +396,6 @@ void WindowTest::errorBoxLook() {
     QCOMPARE(box->windowTitle(), QStringLiteral("Kestrova"));
     QCOMPARE(box->text(), QStringLiteral("問題."));
     QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-}
-
-void WindowTest::innermostOfNestedErrors() {
-    try {
-        try {
-            throw std::runtime_error("inner");
-        } catch (...) {
-            std::throw_with_nested(std::runtime_error("outer"));
-        }
-    } catch (const std::exception& error) {
-        QCOMPARE(innermostMessage(error), QStringLiteral("inner"));
-    }
-    QCOMPARE(innermostMessage(std::runtime_error("plain")), QStringLiteral("plain"));
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,10 +1,8 @@
-#include "ui/entry_export.h"
+#include "form/entry_export.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
-#include "entries/data_struct.h"
 #include "imaging/bitmap_ops.h"
 #include "base/error.h"
 
@@ -44,13 +42,6 @@ void fillWhite(Bitmap& bitmap) {
 }
 
 }  // namespace
-
-std::string exportFileName(uint8_t dataType, size_t position) {
-    char name[48];
-    std::snprintf(name, sizeof name, dataType == kPngEntry ? "PNG_%.2zu.png" : "Bitmap_%.2zu.bmp",
-                  position);
-    return name;
-}
 
 Bitmap stackedImage(const Bitmap& image, const Bitmap& mask) {
     const int32_t w = image.width();

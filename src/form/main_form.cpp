@@ -1,0 +1,97 @@
+// The form's lifetime, its error handling, the first show, the Create and Exit buttons, and the
+// selection and list shown by the view.
+
+#include "form/main_form.h"
+
+#include "form/error_text.h"
+#include "icon/make_icon.h"
+#include "os/file_io.h"
+
+namespace kestrova {
+
+TMain_Form::TMain_Form(FormView& view) : m_view(view) {}
+
+TMain_Form::~TMain_Form() {
+    ClearData(m_entries);
+}
+
+void TMain_Form::handle(const std::function<void()>& handler) {
+    // The write reads the entries in two passes while the view lets events run: nothing may
+    // change them, nor the selection, until it has ended.
+    if (m_writing) {
+        return;
+    }
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        m_view.showError(errorBoxText(innermostMessage(error)));
+    }
+}
+
+std::optional<std::string> TMain_Form::askIconName() {
+    return m_view.askSave(iconSaveRequest());
+}
+
+void TMain_Form::FormShow() {
+    handle([this] {
+        if (m_tag == 0) {
+            ResetControls();
+            m_tag = 1;
+        }
+    });
+}
+
+void TMain_Form::DataListClick(int index) {
+    handle([this, index] {
+        if (index < 0 || static_cast<size_t>(index) >= m_entries.count()) {
+            // A list box cannot lose its selection to the user; the view shows the form's again.
+            m_view.showSelection(m_selected);
+            return;
+        }
+        m_selected = index;
+        showSelectedEntry();
+    });
+}
+
+void TMain_Form::Create_BtnClick() {
+    handle([this] {
+        const std::optional<std::string> path = askIconName();
+        if (!path) {
+            return;
+        }
+        // The writer lets pending events run once per bitmap entry so that the window repaints.
+        struct Freeze {
+            TMain_Form& form;
+            explicit Freeze(TMain_Form& f) : form(f) {
+                form.m_writing = true;
+                form.m_view.setFrozen(true);
+            }
+            ~Freeze() {
+                form.m_writing = false;
+                form.m_view.setFrozen(false);
+            }
+        };
+        const Freeze freeze(*this);
+        MakeIcon(m_entries, pathFromUtf8(*path), [this] { m_view.processPendingEvents(); });
+    });
+}
+
+void TMain_Form::Exit_BtnClick() {
+    handle([this] { m_view.closeWindow(); });
+}
+
+TDataStruct* TMain_Form::selectedEntry() {
+    return m_selected < 0 ? nullptr : &GetData(m_entries, static_cast<size_t>(m_selected));
+}
+
+void TMain_Form::select(int index) {
+    m_selected = index;
+    m_view.showSelection(index);
+}
+
+void TMain_Form::showList() {
+    m_view.showNames(m_entries);
+    m_view.showSelection(m_selected);
+}
+
+}  // namespace kestrova

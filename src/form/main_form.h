@@ -1,0 +1,114 @@
+#pragma once
+// The main window's behaviour, without any toolkit: the entry list and which entry is selected,
+// the inspector of the selected entry, list editing, reordering and file drop, the drag
+// scrolling, the popup menu, the exports and the writing of the icon. A view (FormView) forwards
+// the user's actions to the handlers below and shows what the form tells it; the form is the one
+// owner of the list, the selection and the state shown.
+//
+// Handlers keep the names of the window's form description. Each one that fails shows its
+// error in the view's error box, after which the window stays usable. While the icon is being
+// written the view lets pending events run, and every handler that could change the list, an
+// entry or the selection does nothing until the write has ended.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "entries/entry_list.h"
+#include "form/form_view.h"
+#include "form/inspector_state.h"
+#include "form/popup_menu_state.h"
+
+namespace kestrova {
+
+class TMain_Form {
+  public:
+    explicit TMain_Form(FormView& view);
+    /// Frees every entry (FormDestroy).
+    ~TMain_Form();
+    TMain_Form(const TMain_Form&) = delete;
+    TMain_Form& operator=(const TMain_Form&) = delete;
+
+    const EntryList& entries() const { return m_entries; }
+    EntryList& entries() { return m_entries; }
+    /// The selected line, -1 when none.
+    int selected() const { return m_selected; }
+    /// True while the icon is being written.
+    bool writing() const { return m_writing; }
+    /// Whether the window may close now: not while the icon, which reads the entries, is written.
+    bool canClose() const { return !m_writing; }
+    /// The first-show mark: 1 once the window has been shown.
+    int Tag() const { return m_tag; }
+    /// The direction of drag scrolling: kScrollUp or kScrollDown.
+    uint16_t ScrollDirection() const { return m_scrollDirection; }
+    bool scrollTimerOn() const { return m_scrollTimerOn; }
+    const InspectorState& inspector() const { return m_inspector; }
+    const MenuState& menu() const { return m_menu; }
+    const OpenRequest& openRequest() const { return m_openRequest; }
+
+    /// Asks for the icon's name in the save dialog, as the Create button and the batch run do.
+    std::optional<std::string> askIconName();
+
+    void FormShow();
+    /// The user selected line `index` of the list, by any means.
+    void DataListClick(int index);
+
+    // List editing, reordering and file drop.
+    void Add_BtnClick();
+    /// Files dropped on the list: full paths in drop order.
+    void DataListFileDrop(const std::vector<std::string>& paths);
+    void Del_BtnClick();
+    void Clear_BtnClick();
+    void Up_BtnClick();
+    void Down_BtnClick();
+    /// A dragged line is over the list at height `y` of the list's client area, `height` high;
+    /// also once more with the last such height when the drag leaves the list.
+    void DataListDragOver(int y, int height);
+    /// A dragged line was released over line `line` (-1: over no line).
+    void DataListDragDrop(int line);
+    void DataListEndDrag();
+    void Timer1Timer();
+
+    // The inspector and the popup menu.
+    /// The radio button whose Tag is `tag` was checked.
+    void RB_Click(int tag);
+    /// CB1's item `corner` was chosen.
+    void CB_Change(int corner);
+    /// `colour` was chosen in CCB1 (also through its custom-colour entry).
+    void CCB_Change(Colour colour);
+    void CCB1DblClick();
+    void PM1Popup();
+    void D_Click(DepthItem item);
+    /// The export command whose Tag is `tag`: 1 image, 2 mask, 4 image above mask.
+    void Save_Click(int tag);
+
+    void Create_BtnClick();
+    void Exit_BtnClick();
+
+  private:
+    void handle(const std::function<void()>& handler);
+    void ResetControls();
+    void RefreshList();
+    void showSelectedEntry();
+    void showList();
+    void select(int index);
+    void loadLines(const std::vector<std::string>& lines);
+    void setScrollTimer(bool on);
+    TDataStruct* selectedEntry();
+
+    FormView& m_view;
+    EntryList m_entries;
+    int m_selected = -1;
+    bool m_writing = false;
+    int m_tag = 0;
+    uint16_t m_scrollDirection = kScrollUp;
+    bool m_scrollTimerOn = false;
+    InspectorState m_inspector;
+    MenuState m_menu;
+    OpenRequest m_openRequest = sourceOpenRequest();
+    Colour m_colourDialogColour = kBlack;  // CD1: the colour last confirmed in it
+};
+
+}  // namespace kestrova

@@ -1,0 +1,102 @@
+// The inspector: the window-wide reset and refresh, what selecting an entry shows, the
+// transparency settings, the colour dialog, and the popup menu's state and depth commands.
+
+#include "form/main_form.h"
+
+namespace kestrova {
+
+void TMain_Form::ResetControls() {
+    m_inspector = resetInspector(m_inspector);
+    m_view.showPreview(nullptr);
+    m_view.showInspector(m_inspector);
+    m_view.showListButtons(listButtons(m_entries.count()));
+}
+
+void TMain_Form::RefreshList() {
+    m_view.showListButtons(listButtons(m_entries.count()));
+    if (m_entries.empty()) {
+        return;
+    }
+    select(m_selected < 0 ? 0 : static_cast<int>(m_entries.count()) - 1);
+    showSelectedEntry();
+}
+
+void TMain_Form::showSelectedEntry() {
+    const TDataStruct* entry = selectedEntry();
+    if (entry == nullptr) {
+        return;
+    }
+    m_inspector = inspectEntry(m_inspector, *entry);
+    m_view.showPreview(entry);
+    m_view.showInspector(m_inspector);
+}
+
+void TMain_Form::RB_Click(int tag) {
+    handle([this, tag] {
+        TDataStruct* entry = selectedEntry();
+        if (entry == nullptr) {
+            m_inspector.checkedMode = tag;  // checked by the user all the same
+            return;
+        }
+        entry->TransMode = static_cast<int16_t>(tag);
+        m_inspector = checkMode(m_inspector, tag);
+        m_view.showInspector(m_inspector);
+    });
+}
+
+void TMain_Form::CB_Change(int corner) {
+    handle([this, corner] {
+        m_inspector.corner = corner;
+        if (TDataStruct* entry = selectedEntry()) {
+            entry->Corner = static_cast<int16_t>(corner);
+        }
+    });
+}
+
+void TMain_Form::CCB_Change(Colour colour) {
+    handle([this, colour] {
+        m_inspector.colour = colour;
+        if (TDataStruct* entry = selectedEntry()) {
+            entry->TransColor = colour;
+        }
+    });
+}
+
+void TMain_Form::CCB1DblClick() {
+    handle([this] {
+        // The colour dialog opens with the colour last confirmed in it.
+        const std::optional<Colour> colour = m_view.askColour(m_colourDialogColour);
+        if (!colour) {
+            return;
+        }
+        m_colourDialogColour = *colour;
+        m_inspector.colour = *colour;
+        m_view.showInspector(m_inspector);
+        if (TDataStruct* entry = selectedEntry()) {
+            entry->TransColor = *colour;
+        }
+    });
+}
+
+void TMain_Form::PM1Popup() {
+    handle([this] {
+        m_menu = popupMenuState(m_menu, selectedEntry());
+        m_view.showMenu(m_menu);
+    });
+}
+
+void TMain_Form::D_Click(DepthItem item) {
+    handle([this, item] {
+        TDataStruct* entry = selectedEntry();
+        if (entry == nullptr) {
+            return;
+        }
+        m_menu.checkedDepth = item;
+        m_view.showMenu(m_menu);
+        entry->ColorBits = depthBits(item);
+        m_inspector.colorBits = std::to_string(entry->ColorBits);
+        m_view.showInspector(m_inspector);
+    });
+}
+
+}  // namespace kestrova

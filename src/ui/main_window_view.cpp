@@ -1,0 +1,161 @@
+// What the form tells the Qt window to show, and the dialogs it asks through.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "ui/colour_box.h"
+#include "ui/corner_radio_button.h"
+#include "ui/entry_list_view.h"
+#include "ui/image_conversion.h"
+#include "ui/main_window.h"
+#include "ui/mode_radio_button.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int kPreviewSize = 128;
+
+}  // namespace
+
+void MainWindow::showNames(const EntryList& entries) {
+    m_dataList->showNames(&entries);
+}
+
+void MainWindow::showSelection(int index) {
+    m_dataList->setItemIndex(index);
+}
+
+void MainWindow::showInspector(const InspectorState& state) {
+    m_widthLbl->setText(QString::fromStdString(state.width));
+    m_heightLbl->setText(QString::fromStdString(state.height));
+    m_colorLbl->setText(QString::fromStdString(state.colorBits));
+    m_maskLbl->setText(QString::fromStdString(state.mask));
+    m_gb03->setEnabled(state.groupEnabled);
+    for (int tag = 0; tag < kModeButtonCount; ++tag) {
+        modeButton(tag)->setEnabled(state.modeEnabled[tag]);
+    }
+    if (QRadioButton* checked = modeButton(state.checkedMode)) {
+        checked->setChecked(true);
+    }
+    applyTabStops();
+    m_cb1->setCurrentIndex(state.corner);
+    m_cb1->setEnabled(state.cornerEnabled);
+    m_ccb1->setSelectedColour(state.colour);
+    m_ccb1->setEnabled(state.colourEnabled);
+}
+
+void MainWindow::showPreview(const TDataStruct* entry) {
+    if (entry == nullptr) {
+        m_image1->clear();
+    } else if (entry->DataType == kPngEntry) {
+        // Drawn with its own transparency over the panel.
+        m_image1->setPixmap(QPixmap::fromImage(
+            toQImage(PngImage::decodePreview(entry->PngData, kPreviewSize, kPreviewSize))));
+    } else {
+        // Drawn opaque; the mask is not applied.
+        m_image1->setPixmap(
+            QPixmap::fromImage(bitmapPreview(entry->Bitmap, kPreviewSize, kPreviewSize)));
+    }
+}
+
+void MainWindow::showListButtons(const ListButtonState& state) {
+    m_delBtn->setEnabled(state.del);
+    m_createBtn->setEnabled(state.create);
+    m_clearBtn->setEnabled(state.clear);
+}
+
+void MainWindow::showMenu(const MenuState& state) {
+    m_saveImage->setEnabled(state.saveImage);
+    m_saveMask->setEnabled(state.saveMask);
+    m_saveImageMask->setEnabled(state.saveImageMask);
+    m_changeDepth->menuAction()->setEnabled(state.changeDepth);
+    depthItem(state.checkedDepth)->setChecked(true);
+}
+
+std::optional<std::vector<std::string>> MainWindow::askOpen(OpenRequest& request) {
+    return m_dialogs.open(request, this);
+}
+
+std::optional<std::string> MainWindow::askSave(const SaveRequest& request) {
+    return m_dialogs.save(request, this);
+}
+
+std::optional<Colour> MainWindow::askColour(Colour initial) {
+    return m_dialogs.colour(initial, this);
+}
+
+void MainWindow::showError(const std::string& text) {
+    m_dialogs.error(text, this);
+}
+
+void MainWindow::setFrozen(bool frozen) {
+    if (frozen) {
+        m_focusBeforeFreeze = QApplication::focusWidget();
+        setEnabled(false);
+        return;
+    }
+    setEnabled(true);
+    if (m_focusBeforeFreeze != nullptr) {
+        m_focusBeforeFreeze->setFocus();
+    }
+}
+
+void MainWindow::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::setScrollTimer(bool on) {
+    if (on) {
+        m_timer1->start();
+    } else {
+        m_timer1->stop();
+    }
+}
+
+void MainWindow::scrollList(ScrollDirectionValue direction) {
+    // One line of the visible part; the selection does not change.
+    m_dataList->verticalScrollBar()->triggerAction(direction == kScrollUp
+                                                       ? QAbstractSlider::SliderSingleStepSub
+                                                       : QAbstractSlider::SliderSingleStepAdd);
+}
+
+void MainWindow::bringToFront() {
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeWindow() {
+    close();
+}
+
+void MainWindow::applyTabStops() {
+    const auto tabStops = modeTabStops(m_form.inspector());
+    for (int tag = 0; tag < kModeButtonCount; ++tag) {
+        modeButton(tag)->setFocusPolicy(tabStops[tag] ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+T: the focus goes to the transparency group's control the form names.
+    if (watched == m_gb03 && event->type() == QEvent::Shortcut) {
+        QWidget* const controls[] = {m_rb1, m_cb1, m_rb2, m_rb3, m_rb4, m_rb5};
+        const GroupControl target = groupAcceleratorTarget(m_form.inspector());
+        if (target != GroupControl::none) {
+            controls[static_cast<int>(target)]->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kestrova

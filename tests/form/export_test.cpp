@@ -1,0 +1,225 @@
+// Exporting single entries: proposed names and filters, the bytes written, the stacked image,
+// and what the icon's save dialog proposes afterwards.
+
+#include <gtest/gtest.h>
+
+#include "entries/load_images.h"
+#include "fake_view.h"
+#include "form/entry_export.h"
+#include "imaging/bmp_codec.h"
+#include "os/file_io.h"
+
+namespace kestrova::test {
+namespace {
+
+constexpr int kSaveImage = 1;
+constexpr int kSaveMask = 2;
+constexpr int kSaveImageMask = 4;
+
+const std::string kBitmapFilter = "Bitmapファイル(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*";
+const std::string kPngFilter = "PNGファイル(*.png)|*.png|すべてのファイル (*.*)|*.*";
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    return readFile(pathFromUtf8(path));
+}
+
+Bitmap readBmp(const std::string& path) {
+    return decodeBmp(fileBytes(path));
+}
+
+Bitmap sparseMask(int32_t width, int32_t height) {
+    Bitmap mask(width, height, 1);
+    mask.setPalette({kBlack, kWhite});
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            mask.setPixelValue(x, y, (x + y) % 3 == 0 ? 1 : 0);
+        }
+    }
+    return mask;
+}
+
+// Exports the selected entry with the command of `tag`, the save dialog answering `name`.
+void exportTo(FormFixture& fixture, int tag, const std::string& name) {
+    fixture.view.saveAnswers.push_back(fixture.path(name));
+    fixture.form.PM1Popup();
+    fixture.form.Save_Click(tag);
+    ASSERT_TRUE(fixture.view.errors.empty()) << fixture.view.errors[0];
+}
+
+struct NameCase {
+    uint8_t dataType;
+    size_t position;
+    const char* name;
+};
+
+class ProposedNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ProposedNameTest, AtLeastTwoDigitsOfThePosition) {
+    const NameCase& c = GetParam();
+    const SaveRequest request = exportSaveRequest(c.dataType, c.position);
+    EXPECT_EQ(request.fileName, c.name);
+    const bool png = c.dataType == kPngEntry;
+    EXPECT_EQ(request.defaultExt, png ? "png" : "bmp");
+    EXPECT_EQ(request.filter, png ? kPngFilter : kBitmapFilter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ProposedNameTest,
+                         testing::Values(NameCase{kBitmapEntry, 1, "Bitmap_01.bmp"},
+                                         NameCase{kBitmapEntry, 9, "Bitmap_09.bmp"},
+                                         NameCase{kBitmapEntry, 12, "Bitmap_12.bmp"},
+                                         NameCase{kBitmapEntry, 100, "Bitmap_100.bmp"},
+                                         NameCase{kPngEntry, 1, "PNG_01.png"},
+                                         NameCase{kPngEntry, 12, "PNG_12.png"}));
+
+TEST(ExportTest, EveryCommandProposesTheNameOfTheEntrysPosition) {
+    FormFixture fixture;
+    const std::string stacked =
+        fixture.writeStackedBmp("s.bmp", patternBitmap(8, 8, 24), sparseMask(8, 8));
+    fixture.add(std::vector<std::string>(100, stacked));
+    const std::pair<int, std::string> cases[] = {
+        {0, "Bitmap_01.bmp"}, {11, "Bitmap_12.bmp"}, {99, "Bitmap_100.bmp"}};
+    for (const auto& [index, name] : cases) {
+        fixture.clickLine(index);
+        for (const int tag : {kSaveImage, kSaveMask, kSaveImageMask}) {
+            fixture.form.Save_Click(tag);  // cancelled
+            EXPECT_EQ(fixture.view.saveShown.back().fileName, name);
+            EXPECT_EQ(fixture.view.saveShown.back().filter, kBitmapFilter);
+        }
+    }
+    EXPECT_EQ(fixture.folder.entries(), std::vector<std::string>{"s.bmp"});
+}
+
+TEST(ExportTest, ImageAndMaskFiles) {
+    FormFixture fixture;
+    fixture.add({fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 8), sparseMask(16, 16))});
+    exportTo(fixture, kSaveImage, "image.bmp");
+    exportTo(fixture, kSaveMask, "mask.bmp");
+    const TDataStruct& entry = fixture.selectedEntry();
+    EXPECT_EQ(fileBytes(fixture.path("image.bmp")), serialiseBmp(entry.Bitmap));
+    EXPECT_EQ(fileBytes(fixture.path("mask.bmp")), serialiseBmp(entry.Mask));
+}
+
+TEST(ExportTest, PngBytesUnchanged) {
+    FormFixture fixture;
+    const std::string source = fixture.writePng("p.png", 20, 10);
+    fixture.add({fixture.writeBmp("a.bmp", patternBitmap(8, 8, 24)), source});
+    fixture.clickLine(1);
+    exportTo(fixture, kSaveImage, "out.png");
+    EXPECT_EQ(fixture.view.saveShown.back().fileName, "PNG_02.png");
+    EXPECT_EQ(fixture.view.saveShown.back().defaultExt, "png");
+    EXPECT_EQ(fixture.view.saveShown.back().filter, kPngFilter);
+    EXPECT_EQ(fileBytes(fixture.path("out.png")), fileBytes(source));
+}
+
+struct StackCase {
+    int width;
+    int height;
+};
+
+class StackedImageTest : public testing::TestWithParam<StackCase> {};
+
+TEST_P(StackedImageTest, ImageSquareAboveMaskSquare) {
+    const auto [width, height] = GetParam();
+    FormFixture fixture;
+    const Bitmap image = patternBitmap(width, height, 24);
+    fixture.add({fixture.writeBmp("plain.bmp", image)});
+    // An icon image may be wider than high; its mask has the image's size.
+    const Bitmap mask = sparseMask(width, height);
+    fixture.selectedEntry().Mask = mask;
+    exportTo(fixture, kSaveImageMask, "stacked.bmp");
+
+    const Bitmap stacked = readBmp(fixture.path("stacked.bmp"));
+    ASSERT_EQ(stacked.width(), width);
+    ASSERT_EQ(stacked.height(), 2 * width);
+    EXPECT_EQ(stacked.bitCount(), 24);
+    for (int32_t y = 0; y < stacked.height(); ++y) {
+        const bool lower = y >= width;
+        const int32_t sy = lower ? y - width : y;
+        for (int32_t x = 0; x < width; ++x) {
+            const Colour expected =
+                sy >= height ? kWhite
+                             : (lower ? mask.pixelColour(x, sy) : image.pixelColour(x, sy));
+            ASSERT_EQ(stacked.pixelColour(x, y), expected) << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StackedImageTest,
+                         testing::Values(StackCase{32, 32}, StackCase{48, 32}, StackCase{32, 48}));
+
+TEST(ExportTest, StackedIndexedImageKeepsItsPalette) {
+    FormFixture fixture;
+    fixture.add({fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 4), sparseMask(16, 16))});
+    exportTo(fixture, kSaveImageMask, "stacked.bmp");
+    const TDataStruct& entry = fixture.selectedEntry();
+    const Bitmap stacked = readBmp(fixture.path("stacked.bmp"));
+    EXPECT_EQ(stacked.bitCount(), 4);
+    EXPECT_EQ(stacked.palette(), entry.Bitmap.palette());
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            ASSERT_EQ(stacked.pixelValue(x, y), entry.Bitmap.pixelValue(x, y));
+        }
+    }
+}
+
+class StackedLoadsBackTest : public testing::TestWithParam<int> {};
+
+TEST_P(StackedLoadsBackTest, SamePixelsAndMask) {
+    const int bits = GetParam();
+    FormFixture fixture;
+    Bitmap mask(32, 32, bits);
+    for (int32_t y = 0; y < 32; ++y) {
+        for (int32_t x = 0; x < 32; ++x) {
+            mask.setPixelValue(x, y, static_cast<uint32_t>((x * 8 + y) % 256) * 0x010101u);
+        }
+    }
+    fixture.add({fixture.writeStackedBmp("s.bmp", patternBitmap(32, 32, bits), mask)});
+    exportTo(fixture, kSaveImageMask, "stacked.bmp");
+    fixture.add({fixture.path("stacked.bmp")});
+    ASSERT_EQ(fixture.form.entries().count(), 2u);
+
+    const TDataStruct& original = GetData(fixture.form.entries(), 0);
+    const TDataStruct& loaded = GetData(fixture.form.entries(), 1);
+    EXPECT_EQ(loaded.TransMode, tmAlpha);
+    EXPECT_EQ(loaded.Bitmap.width(), 32);
+    EXPECT_EQ(loaded.Bitmap.height(), 32);
+    EXPECT_EQ(loaded.Bitmap.bitCount(), bits);
+    for (int32_t y = 0; y < 32; ++y) {
+        for (int32_t x = 0; x < 32; ++x) {
+            ASSERT_EQ(loaded.Bitmap.pixelValue(x, y), original.Bitmap.pixelValue(x, y));
+            ASSERT_EQ(loaded.Mask.pixelColour(x, y), original.Mask.pixelColour(x, y));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, StackedLoadsBackTest, testing::Values(24, 32));
+
+TEST(ExportTest, TheIconDialogProposesItsOwnNameAfterAnExport) {
+    FormFixture fixture;
+    fixture.add({fixture.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    exportTo(fixture, kSaveImage, "image.bmp");
+    fixture.form.Create_BtnClick();  // cancelled
+    EXPECT_EQ(fixture.view.saveShown.back().fileName, "noname.ico");
+    EXPECT_EQ(fixture.view.saveShown.back().defaultExt, "ico");
+    EXPECT_EQ(fixture.view.saveShown.back().filter,
+              "Iconファイル(*.ico)|*.ico|すべてのファイル (*.*)|*.*");
+}
+
+TEST(ExportTest, FailedExportLeavesNothingBehind) {
+    FormFixture fixture;
+    fixture.add({fixture.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    // A folder stands where the file should go: the replacing write fails at its last step.
+    std::filesystem::create_directory(fixture.folder.path() / "taken.bmp");
+    fixture.view.saveAnswers.push_back(fixture.path("taken.bmp"));
+    fixture.form.PM1Popup();
+    fixture.form.Save_Click(kSaveImage);
+    ASSERT_EQ(fixture.view.errors.size(), 1u);
+    EXPECT_NE(fixture.view.errors[0].find("taken.bmp"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(fixture.folder.path() / "taken.bmp"));
+    EXPECT_EQ(fixture.folder.entries(), (std::vector<std::string>{"a.bmp", "taken.bmp"}));
+    EXPECT_EQ(fixture.form.entries().count(), 1u);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+}  // namespace
+}  // namespace kestrova::test

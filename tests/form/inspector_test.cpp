@@ -1,0 +1,278 @@
+// The inspector: what selecting an entry shows, the transparency controls, the colour dialog,
+// the keyboard focus in the transparency group, and the popup menu's state and depth commands.
+
+#include <gtest/gtest.h>
+
+#include "fake_view.h"
+
+namespace kestrova::test {
+namespace {
+
+struct BitmapCase {
+    int bits;
+    bool masked;
+    int checked;  // the loader's default mode
+};
+
+class BitmapEntryTest : public testing::TestWithParam<BitmapCase> {};
+
+TEST_P(BitmapEntryTest, ShowsPropertiesAndEnablesByMaskAndDepth) {
+    const BitmapCase& c = GetParam();
+    FormFixture fixture;
+    const Bitmap image = patternBitmap(16, 16, c.bits);
+    fixture.add({c.masked ? fixture.writeStackedBmp("s.bmp", image, halfMask(16, 16))
+                          : fixture.writeBmp("s.bmp", image)});
+    const InspectorState& shown = fixture.view.inspector;
+    EXPECT_EQ(shown.width, "16");
+    EXPECT_EQ(shown.height, "16");
+    EXPECT_EQ(shown.colorBits, std::to_string(c.bits));
+    EXPECT_EQ(shown.mask, c.masked ? "Yes" : "No");
+    EXPECT_EQ(shown.checkedMode, c.checked);
+    EXPECT_EQ(fixture.view.preview, &fixture.selectedEntry());
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, BitmapEntryTest,
+    testing::Values(BitmapCase{4, false, tmCorner}, BitmapCase{4, true, tmMask},
+                    BitmapCase{8, false, tmCorner}, BitmapCase{8, true, tmMask},
+                    BitmapCase{16, false, tmCorner}, BitmapCase{24, false, tmCorner},
+                    BitmapCase{24, true, tmAlpha}, BitmapCase{32, false, tmCorner},
+                    BitmapCase{32, true, tmAlpha}),
+    [](const auto& row) {
+        return std::to_string(row.param.bits) + (row.param.masked ? "BitsMasked" : "Bits");
+    });
+
+TEST(InspectorTest, PngEntry) {
+    FormFixture fixture;
+    fixture.add({fixture.writePng("p.png", 40, 30)});
+    ASSERT_TRUE(fixture.view.errors.empty());
+    const InspectorState& shown = fixture.view.inspector;
+    EXPECT_EQ(shown.width, "40");
+    EXPECT_EQ(shown.height, "30");
+    EXPECT_EQ(shown.colorBits, "32");
+    EXPECT_EQ(shown.mask, "No");
+    EXPECT_EQ(shown.checkedMode, tmOriginal);
+    EXPECT_FALSE(shown.cornerEnabled);
+    EXPECT_FALSE(shown.colourEnabled);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+TEST(InspectorTest, MaskModeWithoutMaskIsCheckedAndDisabled) {
+    FormFixture fixture;
+    fixture.add({fixture.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
+    fixture.selectedEntry().TransMode = tmMask;
+    fixture.clickLine(0);
+    EXPECT_EQ(fixture.view.inspector.checkedMode, tmMask);
+    EXPECT_FALSE(fixture.view.inspector.modeEnabled[tmMask]);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+TEST(InspectorTest, StoredValuesOutOfRange) {
+    FormFixture fixture;
+    fixture.add({fixture.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
+    fixture.form.RB_Click(tmColor);
+    TDataStruct& entry = fixture.selectedEntry();
+    entry.TransMode = 7;
+    entry.Corner = 9;
+    entry.TransColor = 0x123456;
+    fixture.clickLine(0);
+    EXPECT_EQ(fixture.view.inspector.checkedMode, tmColor);  // left as it was
+    EXPECT_EQ(fixture.view.inspector.corner, -1);
+    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x123456});
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+TEST(InspectorTest, ResetKeepsTheRadioButtonsEnabledStates) {
+    FormFixture fixture;
+    fixture.add(
+        {fixture.writeBmp("b.bmp", patternBitmap(8, 8, 24)), fixture.writePng("p.png", 8, 8)});
+    fixture.form.Del_BtnClick();  // the PNG entry is shown afterwards
+    fixture.form.Del_BtnClick();
+    const InspectorState& shown = fixture.view.inspector;
+    EXPECT_FALSE(shown.groupEnabled);
+    EXPECT_EQ(shown.modeEnabled, (std::array<bool, 5>{false, false, false, false, true}));
+    EXPECT_EQ(shown.checkedMode, tmCorner);
+    EXPECT_EQ(shown.corner, 0);
+    EXPECT_EQ(shown.colour, kTeal);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+struct RadioCase {
+    int mode;
+    bool cornerList;
+    bool colourBox;
+};
+
+class RadioButtonTest : public testing::TestWithParam<RadioCase> {};
+
+TEST_P(RadioButtonTest, StoresTheModeAndEnablesItsChoice) {
+    const RadioCase& c = GetParam();
+    FormFixture fixture;
+    fixture.add({fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 24), halfMask(16, 16))});
+    // Start from the other end, so that every row changes something.
+    fixture.form.RB_Click(c.mode == tmColor ? tmCorner : tmColor);
+    fixture.form.RB_Click(c.mode);
+    EXPECT_EQ(fixture.selectedEntry().TransMode, c.mode);
+    EXPECT_EQ(fixture.view.inspector.checkedMode, c.mode);
+    EXPECT_EQ(fixture.view.inspector.cornerEnabled, c.cornerList);
+    EXPECT_EQ(fixture.view.inspector.colourEnabled, c.colourBox);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, RadioButtonTest,
+                         testing::Values(RadioCase{tmCorner, true, false},
+                                         RadioCase{tmColor, false, true},
+                                         RadioCase{tmMask, false, false},
+                                         RadioCase{tmAlpha, false, false},
+                                         RadioCase{tmOriginal, false, false}));
+
+TEST(InspectorTest, CornerAndListedColourGoToTheSelectedEntry) {
+    FormFixture fixture;
+    fixture.add(fixture.writeLetterBmps(2));
+    fixture.form.CB_Change(1);
+    EXPECT_EQ(GetData(fixture.form.entries(), 0).Corner, 1);
+    fixture.form.RB_Click(tmColor);
+    fixture.form.CCB_Change(0x808080);
+    EXPECT_EQ(GetData(fixture.form.entries(), 0).TransColor, Colour{0x808080});
+    fixture.clickLine(1);
+    EXPECT_EQ(fixture.view.inspector.corner, 0);
+    EXPECT_EQ(fixture.view.inspector.colour, kTeal);
+    fixture.clickLine(0);
+    EXPECT_EQ(fixture.view.inspector.corner, 1);
+    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x808080});
+    EXPECT_EQ(GetData(fixture.form.entries(), 1).Corner, 0);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+TEST(ColourDialogTest, DoubleClickSetsTheEntrysColour) {
+    FormFixture fixture;
+    fixture.add(fixture.writeLetterBmps(2));
+    fixture.form.RB_Click(tmColor);
+
+    fixture.form.CCB1DblClick();                                       // cancelled
+    EXPECT_EQ(fixture.view.colourShown, std::vector<Colour>{kBlack});  // it starts black
+    EXPECT_EQ(fixture.selectedEntry().TransColor, kTeal);
+
+    fixture.view.colourAnswers.push_back(Colour{0x123456});
+    fixture.form.CCB1DblClick();
+    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x123456});
+    EXPECT_EQ(fixture.selectedEntry().TransColor, Colour{0x123456});
+
+    fixture.clickLine(1);
+    EXPECT_EQ(fixture.view.inspector.colour, kTeal);
+    fixture.clickLine(0);
+    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x123456});
+
+    // The dialog opens with the colour last confirmed in it.
+    fixture.view.colourAnswers.push_back(Colour{0x0000FF});
+    fixture.form.CCB1DblClick();
+    EXPECT_EQ(fixture.view.colourShown.back(), Colour{0x123456});
+    EXPECT_EQ(fixture.selectedEntry().TransColor, Colour{0x0000FF});
+    EXPECT_EQ(GetData(fixture.form.entries(), 1).TransColor, kTeal);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+TEST(PopupMenuTest, WithoutSelectionEverythingIsDisabled) {
+    FormFixture fixture;
+    fixture.form.PM1Popup();
+    EXPECT_EQ(fixture.view.menu, (MenuState{false, false, false, false, DepthItem::D_32bit}));
+}
+
+TEST(PopupMenuTest, BitmapEntriesOfferTheMaskCommandsWithAMask) {
+    FormFixture fixture;
+    fixture.add({fixture.writeBmp("plain.bmp", patternBitmap(16, 16, 24)),
+                 fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 8), halfMask(16, 16))});
+    for (const bool masked : {false, true}) {
+        fixture.clickLine(masked ? 1 : 0);
+        fixture.form.PM1Popup();
+        EXPECT_EQ(fixture.view.menu, (MenuState{true, masked, masked, false, DepthItem::D_32bit}));
+    }
+}
+
+struct DepthCase {
+    int colorBits;
+    DepthItem checked;
+};
+
+class PopupDepthTest : public testing::TestWithParam<DepthCase> {};
+
+TEST_P(PopupDepthTest, ChecksTheItemOfTheDeclaredDepth) {
+    FormFixture fixture;
+    fixture.add({fixture.writePng("p.png", 16, 16)});
+    fixture.selectedEntry().ColorBits = static_cast<uint8_t>(GetParam().colorBits);
+    fixture.form.PM1Popup();
+    EXPECT_EQ(fixture.view.menu, (MenuState{true, false, false, true, GetParam().checked}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PopupDepthTest,
+    testing::Values(DepthCase{0, DepthItem::D_4bit}, DepthCase{1, DepthItem::D_4bit},
+                    DepthCase{4, DepthItem::D_4bit}, DepthCase{5, DepthItem::D_8bit},
+                    DepthCase{8, DepthItem::D_8bit}, DepthCase{9, DepthItem::D_32bit},
+                    DepthCase{24, DepthItem::D_32bit}, DepthCase{32, DepthItem::D_32bit}));
+
+TEST(PopupMenuTest, DepthCommandSetsTheDeclaredDepth) {
+    FormFixture fixture;
+    fixture.add({fixture.writePng("p.png", 16, 16)});
+    const TDataStruct* preview = fixture.view.preview;
+    fixture.form.PM1Popup();
+    fixture.form.D_Click(DepthItem::D_8bit);
+    EXPECT_EQ(fixture.selectedEntry().ColorBits, 8);
+    EXPECT_EQ(fixture.view.inspector.colorBits, "8");
+    EXPECT_EQ(fixture.view.menu.checkedDepth, DepthItem::D_8bit);
+    EXPECT_EQ(fixture.view.preview, preview);
+    fixture.form.D_Click(DepthItem::D_4bit);
+    EXPECT_EQ(fixture.selectedEntry().ColorBits, 4);
+    EXPECT_EQ(fixture.view.inspector.colorBits, "4");
+    fixture.form.PM1Popup();
+    EXPECT_EQ(fixture.view.menu.checkedDepth, DepthItem::D_4bit);
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+struct FocusCase {
+    const char* name;
+    std::array<bool, 5> enabled;
+    int checked;
+    std::array<bool, 5> tabStops;
+    GroupControl accelerator;
+};
+
+class GroupFocusTest : public testing::TestWithParam<FocusCase> {};
+
+// Tab stops at the checked radio button alone, unless it is disabled, when every enabled one
+// takes Tab so that none is skipped; Alt+T goes to the group's first enabled control.
+TEST_P(GroupFocusTest, TabStopsAndAccelerator) {
+    const FocusCase& c = GetParam();
+    InspectorState state;
+    state.groupEnabled = true;
+    state.modeEnabled = c.enabled;
+    state = checkMode(state, c.checked);
+    EXPECT_EQ(modeTabStops(state), c.tabStops);
+    EXPECT_EQ(groupAcceleratorTarget(state), c.accelerator);
+    state.groupEnabled = false;
+    EXPECT_EQ(groupAcceleratorTarget(state), GroupControl::none);
+}
+
+constexpr std::array<bool, 5> kAll{true, true, true, true, true};
+constexpr std::array<bool, 5> kPlainBitmap{true, true, false, false, true};
+constexpr std::array<bool, 5> kPng{false, false, false, false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    States, GroupFocusTest,
+    testing::Values(
+        FocusCase{
+            "CornerChecked", kAll, tmCorner, {true, false, false, false, false}, GroupControl::RB1},
+        FocusCase{
+            "MaskChecked", kAll, tmMask, {false, false, true, false, false}, GroupControl::RB1},
+        FocusCase{"Png", kPng, tmOriginal, {false, false, false, false, true}, GroupControl::RB5},
+        FocusCase{"CheckedButtonDisabled", kPlainBitmap, tmMask, kPlainBitmap, GroupControl::RB1},
+        FocusCase{"OriginalChecked",
+                  kPlainBitmap,
+                  tmOriginal,
+                  {false, false, false, false, true},
+                  GroupControl::RB1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace kestrova::test
