@@ -4,6 +4,7 @@
 // The folder gets CASE.bmp, CASE.ico and manifest.txt, one line per case:
 //   CASE MODE VALUE   (VALUE: the corner for mode 0, the colour 0xBBGGRR for mode 1, else 0)
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -34,6 +35,7 @@ constexpr Colour kBlue = 0xFF0000;
 const Colour kOdd = rgb(0x12, 0x34, 0x56);
 const Colour kShade = rgb(0x99, 0x66, 0x33);  // alpha 66
 const Colour kDarkGrey = rgb(0x3C, 0x3C, 0x3C);
+const Colour kUnusedGrey = rgb(0x50, 0x50, 0x50);
 
 // Small deterministic noise, so that every colour appears in many places.
 uint32_t noise(int32_t x, int32_t y, uint32_t salt) {
@@ -64,7 +66,12 @@ uint32_t valueOf(const Layout& layout, Colour colour, size_t index) {
 Bitmap source(const Layout& layout, int32_t width, int32_t height, bool stacked, bool hidden) {
     Bitmap bitmap(width, stacked ? 2 * height : height, layout.bits, layout.masks);
     if (layout.bits <= 8) {
-        bitmap.setPalette(layout.colours);
+        // A table without black stays so however long: its padding would be black.
+        std::vector<Colour> table = layout.colours;
+        if (std::find(table.begin(), table.end(), kBlack) == table.end()) {
+            table.resize(size_t{1} << layout.bits, kUnusedGrey);
+        }
+        bitmap.setPalette(table);
     }
     for (int32_t y = 0; y < bitmap.height(); ++y) {
         for (int32_t x = 0; x < width; ++x) {
