@@ -5,11 +5,11 @@
 #include <span>
 #include <utility>
 
+#include "base/error.h"
 #include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
 #include "imaging/colour.h"
-#include "base/error.h"
 #include "imaging/row_colours.h"
 
 namespace kestrova {
@@ -107,18 +107,60 @@ void setIndexedRow(std::span<uint8_t> row, std::span<const uint8_t> mask, int32_
     });
 }
 
+// The index that the transparent pixels of an indexed image take. Windows draws a pixel under a
+// set AND bit as the screen XOR its table colour, so only an entry that is exactly black leaves
+// the screen as it is. The first black entry of the written table (padding included) is used as
+// it stands. A table without black gets one in the written table only: of the entries that no
+// visible pixel uses, the one nearest to black turns black. With a key colour one always
+// exists, since every pixel of the key colour is transparent. Were every entry in visible use,
+// none could change without changing a visible pixel; the entry nearest to black is then used,
+// which tints the transparent area as little as the table allows.
+uint32_t transparentIndex(Bitmap& image, const Bitmap& mask) {
+    std::vector<Colour> table = writtenColourTable(image);
+    const auto black = std::find(table.begin(), table.end(), kBlack);
+    if (black != table.end()) {
+        return static_cast<uint32_t>(black - table.begin());
+    }
+    std::vector<bool> visible(table.size(), false);
+    bool anyTransparent = false;
+    for (int32_t y = 0; y < image.height(); ++y) {
+        for (int32_t x = 0; x < image.width(); ++x) {
+            if (mask.pixelValue(x, y) == 0) {
+                visible[image.pixelValue(x, y)] = true;
+            } else {
+                anyTransparent = true;
+            }
+        }
+    }
+    if (!anyTransparent) {
+        return 0;  // no pixel takes it: the table stays as it is
+    }
+    std::vector<uint32_t> freeIndices;
+    std::vector<Colour> freeColours;
+    for (uint32_t i = 0; i < table.size(); ++i) {
+        if (!visible[i]) {
+            freeIndices.push_back(i);
+            freeColours.push_back(table[i]);
+        }
+    }
+    if (freeIndices.empty()) {
+        return nearestPaletteIndex(table, kBlack);
+    }
+    const uint32_t index = freeIndices[nearestPaletteIndex(freeColours, kBlack)];
+    table[index] = kBlack;
+    image.setPalette(std::move(table));
+    return index;
+}
+
 // Gives every pixel under a set mask bit the value that adds nothing to the screen behind the
 // icon: in true colour all channel bits become 0 (the spare top bit of a 5-5-5 pixel and the
-// 4th byte of a 32-bit pixel stay); in indexed layouts the pixel takes the index of the table
-// entry nearest to black. Pixels under clear bits keep their values. (Combining index bits with
-// the indices of white and black instead would change visible pixels whenever black is not at
-// index 0, and leave transparent ones coloured whenever white is not at the highest index.)
+// 4th byte of a 32-bit pixel stay); in indexed layouts the index of a black entry. Pixels under
+// clear bits keep their values. (Combining index bits with the indices of white and black
+// instead would change visible pixels whenever black is not at index 0, and leave transparent
+// ones coloured whenever white is not at the highest index.)
 void clearTransparentPixels(Bitmap& image, const Bitmap& mask) {
     const int32_t width = image.width();
-    uint32_t blackIndex = 0;
-    if (image.bitCount() <= 8) {
-        blackIndex = nearestPaletteIndex(writtenColourTable(image), kBlack);
-    }
+    const uint32_t blackIndex = image.bitCount() <= 8 ? transparentIndex(image, mask) : 0;
     const uint32_t keep = ~(image.is565() ? kWhite565 : kWhite555);
     for (int32_t y = 0; y < image.height(); ++y) {
         const std::span<uint8_t> row = image.row(y);
@@ -198,6 +240,28 @@ void composeAlpha(const Bitmap& bitmap, const Bitmap& mask, Bitmap& out) {
     }
 }
 
+bool alphaIsZeroEverywhere(const Bitmap& image) {
+    for (int32_t y = 0; y < image.height(); ++y) {
+        const std::span<const uint8_t> row = image.row(y);
+        for (size_t at = 3; at < row.size(); at += 4) {
+            if (row[at] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A 32-bit image whose alpha is 0 everywhere is drawn by Windows as if it had no alpha: through
+// its AND mask and its colours. Every AND bit set and every colour black make it draw as the
+// transparent image that its alpha describes, for readers that use the alpha and those that
+// do not alike.
+void hideEverything(Bitmap& image, Bitmap& mask) {
+    mask = clearMask(image.width(), image.height());
+    fill(mask, kWhite);
+    fill(image, kBlack);
+}
+
 // The 40-byte info header (its height counting the XOR and the AND rows), then the colour masks
 // of a 5-6-5 image or the colour table of an indexed one.
 void appendImageHeader(ByteWriter& writer, const Bitmap& image) {
@@ -259,8 +323,9 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
     const int mode = entry.TransMode;
     const bool keyed = mode == tmCorner || mode == tmColor;
 
-    // The AND mask. Without one (tmAlpha, tmOriginal, and mode numbers outside 0 to 4, which
-    // only a list line gives and which leave the image as it is) every AND bit is 0.
+    // The AND mask. Without one (tmAlpha but where its alpha is 0 everywhere, tmOriginal, and
+    // mode numbers outside 0 to 4, which only a list line gives and which leave the image as it
+    // is) every AND bit is 0.
     const Bitmap* andMask = nullptr;
     if (keyed) {
         // An empty image has no corner to take the key colour from, and no pixel to mark.
@@ -286,6 +351,10 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
     if (mode == tmAlpha) {
         work.composition = Bitmap(width, height, 32);
         composeAlpha(bitmap, entry.Mask, work.composition);
+        if (width > 0 && height > 0 && alphaIsZeroEverywhere(work.composition)) {
+            hideEverything(work.composition, work.mask);
+            andMask = &work.mask;
+        }
     } else {
         work.composition = bitmap;
         if (keyed) {

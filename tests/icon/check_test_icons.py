@@ -8,7 +8,8 @@ what each transparency mode means for the source bitmap, which Pillow reads as w
   3 alpha     the lower half gives the alpha: its green component
   4 original  every pixel is opaque
 
-Visible pixels keep their colour. In modes 0 and 1 transparent pixels (AND bit 1) are black in
+Visible pixels keep their colour. An alpha of 0 everywhere sets every AND bit and makes every
+colour black. In modes 0 and 1 transparent pixels (AND bit 1) are black in
 the XOR image, so that they change nothing on the screen; mode 2 keeps the bitmap's pixels as
 they are, as an icon's own XOR image must stay.
 
@@ -90,13 +91,18 @@ def check(folder, name, mode, value):
     and_bits = and_mask(data, width, height)
     if mode == TM_ALPHA:
         assert bits == 32, f"bit count {bits}"
+    # An alpha of 0 everywhere, which Windows ignores, is carried by the AND mask as well, with
+    # black colours: the image is hidden for readers that use the alpha and those that do not.
+    hidden = mode == TM_ALPHA and all(alpha == 0 for row in expected for _, _, alpha in row)
     problems = []
     for y in range(height):
         for x in range(width):
             colour, transparent, alpha = expected[y][x]
             r, g, b, a = frame.getpixel((x, y))
             shown = (r, g, b)
-            if alpha is not None:
+            if hidden:
+                ok = a == 0 and shown == (0, 0, 0) and and_bits[y][x] == 1
+            elif alpha is not None:
                 ok = a == alpha and shown == colour and and_bits[y][x] == 0
             else:
                 # Pillow applies the AND mask except at 32 bits; the raw AND bit counts alike.

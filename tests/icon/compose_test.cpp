@@ -289,23 +289,37 @@ TEST(ComposeEntryImage, FourBitTealBecomesIndexZeroAndTransparent) {
     }
 }
 
-TEST(ComposeEntryImage, IndexedTransparentPixelsTakeTheEntryNearestToBlack) {
-    // Tables where black is not at index 0 and white not at the top: transparent pixels take the
-    // first (nearest) black entry, written tables padded with black count, and the visible
-    // pixels keep their indices.
+TEST(ComposeEntryImage, IndexedTransparentPixelsTakeABlackEntry) {
+    // Windows draws a transparent pixel as the screen XOR its table colour, so its entry must be
+    // exactly black. The first black entry serves as it stands (a short table's padding too),
+    // and such tables are written unchanged. A full table without black has the entry that no
+    // visible pixel uses and is nearest to black (here 101010 at 4, not the visible one at 3)
+    // turned black in the written table. Visible pixels keep their indices.
+    const std::vector<Colour> noBlack = {kWhite,   kRed,     0x202020, 0x101010, 0x101010, 0x303030,
+                                         0x404040, 0x505050, 0x606060, 0x707070, 0x808080, 0x909090,
+                                         0xA0A0A0, 0xB0B0B0, 0xC0C0C0, 0xD0D0D0};
+    std::vector<Colour> noBlackWritten = noBlack;
+    noBlackWritten[4] = kBlack;
     const struct {
         const char* name;
         std::vector<Colour> table;
         uint32_t redIndex;
         uint32_t expectedIndex;
+        std::vector<Colour> written;
     } cases[] = {
-        {"black at 1 and 3", {kWhite, kBlack, kRed, kBlack}, 2, 1},
-        {"short table padded with black", {kWhite, kRed}, 1, 2},
-        {"full table without black",
-         {kWhite, kRed, 0x202020, 0x101010, 0x101010, 0x303030, 0x404040, 0x505050, 0x606060,
-          0x707070, 0x808080, 0x909090, 0xA0A0A0, 0xB0B0B0, 0xC0C0C0, 0xD0D0D0},
+        {"black at 1 and 3",
+         {kWhite, kBlack, kRed, kBlack},
+         2,
          1,
-         3},
+         {kWhite, kBlack, kRed, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack,
+          kBlack, kBlack, kBlack, kBlack, kBlack}},
+        {"short table padded with black",
+         {kWhite, kRed},
+         1,
+         2,
+         {kWhite, kRed, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack,
+          kBlack, kBlack, kBlack, kBlack, kBlack}},
+        {"full table without black", noBlack, 1, 4, noBlackWritten},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,9 +337,29 @@ TEST(ComposeEntryImage, IndexedTransparentPixelsTakeTheEntryNearestToBlack) {
             EXPECT_EQ(b.andMask.pixelValue(x, 0), red ? 1u : 0u);
             EXPECT_EQ(b.xorImage.pixelValue(x, 0), red ? c.expectedIndex : uint32_t(x));
         }
-        std::vector<Colour> written = c.table;
-        written.resize(16, kBlack);
-        EXPECT_EQ(b.table, written);
+        EXPECT_EQ(b.table, c.written);
+        EXPECT_EQ(entry.Bitmap.palette(), c.table) << "the entry's own table changed";
+    }
+}
+
+TEST(ComposeEntryImage, AlphaZeroEverywhereHidesThroughTheAndMask) {
+    // Windows ignores an alpha that is 0 everywhere and draws through the AND mask and the
+    // colours: such an image gets every AND bit set and black colours. Any other alpha, however
+    // small, keeps the image as it was, with an AND mask that hides nothing.
+    for (const Colour secondMaskPixel : {kBlack, rgb(0, 1, 0)}) {
+        SCOPED_TRACE(secondMaskPixel);
+        TDataStruct entry;
+        entry.Bitmap = Bitmap(2, 1, 24);
+        entry.Bitmap.setPixelValue(0, 0, 0xFF0000);
+        entry.Bitmap.setPixelValue(1, 0, 0xFF0000);
+        entry.Mask = Bitmap(2, 1, 24);
+        entry.Mask.setPixelValue(1, 0, uint32_t{greenOf(secondMaskPixel)} << 8);
+        entry.TransMode = tmAlpha;
+        const ImageBlock b = compose(entry).block;
+        const bool hidden = secondMaskPixel == kBlack;
+        EXPECT_EQ(b.andMask.row(0)[0], hidden ? 0xC0 : 0x00) << "padding bits stay 0";
+        EXPECT_EQ(b.xorImage.pixelValue(0, 0), hidden ? 0u : 0xFF0000u);
+        EXPECT_EQ(b.xorImage.pixelValue(1, 0), hidden ? 0u : 0x01FF0000u);
     }
 }
 
@@ -461,6 +495,7 @@ TEST(ComposeEntryImage, MaskModeMakesTheEntryMaskOneBitWithWhiteTransparent) {
 
 TEST(ComposeEntryImage, AlphaModeReadsBlackOutsideTheMask) {
     // No mask at all, or a mask smaller than the bitmap: alpha 0 where there is no mask pixel.
+    // Without any mask the alpha is 0 everywhere, so the AND mask hides every pixel.
     for (const int32_t maskSize : {0, 2}) {
         SCOPED_TRACE("mask size " + std::to_string(maskSize));
         TDataStruct entry;
@@ -480,7 +515,7 @@ TEST(ComposeEntryImage, AlphaModeReadsBlackOutsideTheMask) {
             for (int32_t x = 0; x < 3; ++x) {
                 const bool inside = x < maskSize && y < maskSize;
                 EXPECT_EQ(b.xorImage.pixelValue(x, y) >> 24, inside ? 0xFFu : 0u);
-                EXPECT_EQ(b.andMask.pixelValue(x, y), 0u);
+                EXPECT_EQ(b.andMask.pixelValue(x, y), maskSize == 0 ? 1u : 0u);
             }
         }
     }

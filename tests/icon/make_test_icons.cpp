@@ -4,16 +4,17 @@
 // The folder gets CASE.bmp, CASE.ico and manifest.txt, one line per case:
 //   CASE MODE VALUE   (VALUE: the corner for mode 0, the colour 0xBBGGRR for mode 1, else 0)
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
 #include "imaging/bmp_codec.h"
-#include "base/error.h"
 #include "os/file_io.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct Layout {
     int bits;
     std::optional<ColourMasks> masks;
     std::vector<Colour> colours;  // what the pixels are drawn from; the table of indexed layouts
-    std::vector<Colour> shades;   // what the mask half is drawn from
+    std::vector<Colour> shades;   // what the mask half is drawn from; the first has green 0
 };
 
 constexpr Colour kRed = 0x0000FF;
@@ -33,6 +34,8 @@ constexpr Colour kGreen = 0x00FF00;
 constexpr Colour kBlue = 0xFF0000;
 const Colour kOdd = rgb(0x12, 0x34, 0x56);
 const Colour kShade = rgb(0x99, 0x66, 0x33);  // alpha 66
+const Colour kDarkGrey = rgb(0x3C, 0x3C, 0x3C);
+const Colour kUnusedGrey = rgb(0x50, 0x50, 0x50);
 
 // Small deterministic noise, so that every colour appears in many places.
 uint32_t noise(int32_t x, int32_t y, uint32_t salt) {
@@ -58,17 +61,24 @@ uint32_t valueOf(const Layout& layout, Colour colour, size_t index) {
     }
 }
 
-// The source: a width x height picture, with a mask of the same size below it when stacked.
-Bitmap source(const Layout& layout, int32_t width, int32_t height, bool stacked) {
+// The source: a width x height picture, with a mask of the same size below it when stacked;
+// a hidden one's mask half is the layout's first shade, whose green is 0: alpha 0 everywhere.
+Bitmap source(const Layout& layout, int32_t width, int32_t height, bool stacked, bool hidden) {
     Bitmap bitmap(width, stacked ? 2 * height : height, layout.bits, layout.masks);
     if (layout.bits <= 8) {
-        bitmap.setPalette(layout.colours);
+        // A table without black stays so however long: its padding would be black.
+        std::vector<Colour> table = layout.colours;
+        if (std::find(table.begin(), table.end(), kBlack) == table.end()) {
+            table.resize(size_t{1} << layout.bits, kUnusedGrey);
+        }
+        bitmap.setPalette(table);
     }
     for (int32_t y = 0; y < bitmap.height(); ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const bool maskHalf = y >= height;
             const std::vector<Colour>& from = maskHalf ? layout.shades : layout.colours;
-            const size_t pick = noise(x, y, maskHalf ? 7u : 3u) % from.size();
+            const size_t pick =
+                maskHalf && hidden ? 0 : noise(x, y, maskHalf ? 7u : 3u) % from.size();
             size_t index = pick;
             if (maskHalf && layout.bits <= 8) {
                 // The mask half draws its shades from the shared table.
@@ -110,14 +120,25 @@ int main(int argc, char** argv) {
         {"565", 16, kMasks565, all, blackAndWhite},
         {"24", 24, {}, all, shades},
         {"32", 32, {}, all, shades},
+        // Tables without black, as 2-colour bitmaps and images quantised from photographs have
+        // them: transparent pixels must still draw as the background.
+        {"1_no_black", 1, {}, {kBlue, kGreen}, {kBlue, kGreen}},
+        {"8_no_black",
+         8,
+         {},
+         {kOdd, kRed, kGreen, kWhite, kBlue, kShade, kDarkGrey},
+         {kBlue, kWhite, kShade}},
     };
     const struct {
         const char* name;
         int mode;
         int32_t width, height;
+        bool hidden;  // alpha 0 everywhere: nothing of the image shows
     } modes[] = {
-        {"corner", tmCorner, 7, 7}, {"color", tmColor, 7, 7},       {"mask", tmMask, 7, 7},
-        {"alpha", tmAlpha, 7, 7},   {"original", tmOriginal, 7, 7}, {"wide", tmCorner, 9, 5},
+        {"corner", tmCorner, 7, 7, false},     {"color", tmColor, 7, 7, false},
+        {"mask", tmMask, 7, 7, false},         {"alpha", tmAlpha, 7, 7, false},
+        {"original", tmOriginal, 7, 7, false}, {"wide", tmCorner, 9, 5, false},
+        {"hidden", tmAlpha, 7, 7, true},
     };
 
     std::ofstream manifest(folder + "/manifest.txt");
@@ -127,7 +148,7 @@ int main(int argc, char** argv) {
                 const std::string name = std::string(layout.name) + "_" + m.name;
                 const bool stacked = m.mode == tmMask || m.mode == tmAlpha;
                 const std::string bmp = folder + "/" + name + ".bmp";
-                writeBytes(bmp, serialiseBmp(source(layout, m.width, m.height, stacked)));
+                writeBytes(bmp, serialiseBmp(source(layout, m.width, m.height, stacked, m.hidden)));
                 // Corner 3 (bottom right); the colour the 1-bit table has, red elsewhere.
                 const uint32_t value = m.mode == tmCorner  ? 3
                                        : m.mode == tmColor ? (layout.bits == 1 ? kWhite : kRed)
