@@ -219,13 +219,14 @@ void decodeRle(ByteReader& r, Bitmap& bitmap) {
     }
 }
 
-// The most RLE data an image can use: every pixel a run of its own (2 bytes), an end of line per
-// row and an end of bitmap. Any longer stream repeats moves or drops pixels past the edge, which
-// change nothing, so reading stops there however much the file holds.
+// The most RLE data decoding reads: twice what every pixel a run of its own (2 bytes) and an end
+// of line per row take, for the runs of writers that spend more (ImageMagick's take about 2.1
+// bytes a pixel). Any longer stream only repeats moves or drops pixels past the edge, so reading
+// stops there however much the file holds.
 uint64_t rleBytesUsable(const Bitmap& bitmap) {
-    return 2 * (uint64_t{static_cast<uint32_t>(bitmap.width())} + 1) *
+    return 4 * (uint64_t{static_cast<uint32_t>(bitmap.width())} + 1) *
                static_cast<uint32_t>(bitmap.height()) +
-           2;
+           4;
 }
 
 }  // namespace

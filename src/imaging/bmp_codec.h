@@ -11,7 +11,7 @@
 // entries. The total length is not used. It reads at most the bytes the image needs and no more
 // than the input holds: rows or runs missing at the end of the input leave their pixels 0, and
 // RLE runs, literals and deltas reaching past the right edge or the top are clipped; RLE data past
-// 2 bytes a pixel and 2 a row (every pixel a run of its own) is not read. Colour masks
+// 4 bytes a pixel and 4 a row is not read. Colour masks
 // (compression 3, or 6) that restate a plain layout (B-G-R bytes at 32 bits, 5-5-5 at 16, an
 // alpha mask over the spare bits or none) give that plain layout; other masks are kept as
 // declared, so later steps can refuse layouts they cannot write. Bits after a row's last pixel
@@ -44,8 +44,8 @@ using BmpReadAt = std::function<std::span<const uint8_t>(uint64_t offset, size_t
 
 /// The same for a file of `fileSize` bytes read piece by piece: its first 70 bytes, the colour
 /// table of an indexed image (at most 1 KiB; a deeper image's table is passed over unread), and
-/// of the rows only what the image can use: its pixel buffer's length uncompressed, 2 bytes a
-/// pixel and 2 a row for RLE. However large the file, reading costs what its image costs.
+/// of the rows only what the image can use: its pixel buffer's length uncompressed, 4 bytes a
+/// pixel and 4 a row for RLE. However large the file, reading costs what its image costs.
 Bitmap decodeBmp(uint64_t fileSize, const BmpReadAt& readAt);
 
 /// The BMP file of a bitmap: bitmaps with colour masks (5-6-5, other 16-bit masks, 32-bit

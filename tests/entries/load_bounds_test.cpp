@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,73 @@ TEST(LoadBounds, DeclaredImagesHoldTwoImagesAtMostAtEveryDepthAndMode) {
                 EXPECT_LE(use.peak, bound) << "largest single allocation " << use.largest;
             }
         }
+    }
+#endif
+}
+
+// Writes `bytes` at `offset` of an existing file; what lies before them and was never written
+// stays a hole of the file.
+void writeAt(const fs::path& file, uint64_t offset, std::span<const uint8_t> bytes) {
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    stream.seekp(static_cast<std::streamoff>(offset));
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+}
+
+// Sources of 2 GiB whose headers place an image of 16 x 16 pixels at their start (the rest a
+// hole) or behind a hole at their end. Loading reads the headers and the image and nothing else:
+// it costs what the image costs, not 2 GiB.
+TEST(LoadBounds, LargeSparseSourcesCostWhatTheirImagesCost) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "measuring every allocation needs the sanitizer build (./test)";
+#else
+    const test::TempFolder folder;
+    constexpr uint64_t kSize = uint64_t{2} << 30;
+    BmpBuilder builder{.width = 16, .height = 16, .bits = 24};
+    builder.pixels.assign(16 * 16 * 3, 0x5A);
+    const std::vector<uint8_t> bmp = builder.build();
+    const size_t rows = builder.pixels.size();
+    builder.pixelOffset = static_cast<uint32_t>(kSize - rows);
+    const std::vector<uint8_t> bmpAtEnd = builder.build();
+
+    EntryList small;
+    int counter = 0;
+    loadSource(bmp, {"small.bmp", "4"}, small, counter);
+    const std::vector<uint8_t> ico = buildIcon(small);
+    // One image: its directory entry's offset is the last field of the first 22 bytes.
+    const size_t image = ico.size() - 22;
+    std::vector<uint8_t> icoHead(ico.begin(), ico.begin() + 22);
+    const auto imageAt = static_cast<uint32_t>(kSize - image);
+    for (int i = 0; i < 4; ++i) {
+        icoHead[18 + i] = static_cast<uint8_t>(imageAt >> (8 * i));
+    }
+
+    const struct {
+        const char* name;
+        std::span<const uint8_t> head;
+        std::span<const uint8_t> tail;  // written at the end of the file
+    } cases[] = {
+        {"start.bmp", bmp, {}},
+        {"end.bmp", std::span(bmpAtEnd).first(bmpAtEnd.size() - rows),
+         std::span(bmpAtEnd).last(rows)},
+        {"start.ico", ico, {}},
+        {"end.ico", icoHead, std::span(ico).last(image)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = folder.write(c.name, c.head);
+        fs::resize_file(source, kSize - c.tail.size());
+        if (!c.tail.empty()) {
+            writeAt(source, kSize - c.tail.size(), c.tail);
+        }
+        ASSERT_EQ(fs::file_size(source), kSize);
+        EntryList list;
+        const HeapUse use =
+            measureHeap([&] { LoadImages({quotedListLine(utf8FromPath(source))}, list); });
+        EXPECT_EQ(list.count(), 1u);
+        EXPECT_EQ(GetData(list, 0).Bitmap.pixels().size(), rows);
+        EXPECT_LE(use.peak, 64 * kKiB) << "largest single allocation " << use.largest;
+        fs::remove(source);
     }
 #endif
 }
