@@ -1,22 +1,18 @@
 // Fuzz entry point of the BMP decoder. Any input decodes or is refused with ImageFormatError, and
 // a decoded bitmap comes back unchanged from serialisation and a second decoding (its colour
 // table padded to the full 2^bits entries that serialisation writes); a difference aborts.
-// Campaigns pass over headers declaring very large images (declared_size.h).
+// Campaigns build with a lower pixel limit, so that headers at and over it cost little.
 
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "declared_size.h"
-#include "imaging/bmp_codec.h"
 #include "base/error.h"
+#include "imaging/bmp_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kestrova;
     const std::span<const uint8_t> file(data, size);
-    if (fuzz::skipsLargeBitmap(file)) {
-        return 0;
-    }
     Bitmap bitmap;
     try {
         bitmap = decodeBmp(file);

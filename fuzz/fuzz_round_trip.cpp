@@ -21,18 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "declared_size.h"
+#include "base/error.h"
 #include "entries/icon_reader.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
-#include "base/error.h"
 
 namespace {
 
 using kestrova::EntryList;
 
 constexpr const char* kSourceNames[] = {"source.bmp", "source.png", "source.ico"};
-constexpr uint8_t kBitmapSource = 0;
 constexpr const char* kModeFields[] = {"0", "1", "2", "3", "4", nullptr, "9"};
 
 std::vector<std::string> sourceFields(uint8_t choice) {
@@ -53,9 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<std::string> fields = sourceFields(data[0]);
     std::vector<uint8_t> source(data + 1, data + size);
-    if (data[0] % 3 == kBitmapSource && kestrova::fuzz::skipsLargeBitmap(source)) {
-        return 0;
-    }
 
     EntryList original;
     int counter = 0;

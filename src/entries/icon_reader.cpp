@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 
+#include "base/error.h"
 #include "entries/icon_dib.h"
 #include "entries/list_line.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
-#include "base/error.h"
-#include "os/file_io.h"
 #include "imaging/png_format.h"
 #include "imaging/png_image.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 
@@ -108,53 +109,68 @@ TDataStruct readBitmapImage(std::span<const uint8_t> data, const DirectoryEntry&
     throw ImageFormatError("ファイル \"" + path + "\" を読み込めません。" + reason);
 }
 
-}  // namespace
+// The directory entries whose data lie inside a file of `size` bytes starting with `head` (at
+// least its header and directory), up to the first entry that fails a check, whose reason then
+// ends the walk: a short header, more entries than the file has room for, data past the end of
+// the file, or images claiming more bytes together than the file has. Image data may overlap,
+// but a small file may not repeat one large image in every directory entry: the entries would
+// hold far more memory than the file justifies.
+struct DirectoryWalk {
+    std::vector<DirectoryEntry> images;
+    std::optional<std::string> failure;
+};
 
-void readIconFile(const std::vector<std::string>& fields, EntryList& list, int& imageCounter) {
-    const std::vector<uint8_t> file = readFile(pathFromUtf8(fields.at(0)));
-    readIconImages(file, fields, list, imageCounter);
-}
-
-void readIconImages(std::span<const uint8_t> file, const std::vector<std::string>& fields,
-                    EntryList& list, int& imageCounter) {
-    const std::string& path = fields.at(0);
-    if (file.size() < kIconHeaderSize) {
-        failFile(path, "ヘッダー (6 バイト) が途中で切れています");
+DirectoryWalk walkDirectory(uint64_t size, std::span<const uint8_t> head) {
+    DirectoryWalk walk;
+    if (size < kIconHeaderSize) {
+        walk.failure = "ヘッダー (6 バイト) が途中で切れています";
+        return walk;
     }
-    ByteReader reader(file);
+    ByteReader reader(head);
     reader.seek(kCountAt, "画像の数");
     const uint16_t count = reader.u16le("画像の数");
-    // Checked before any image is read, so that a short file claiming many images fails at once.
-    const size_t directoryEntries = (file.size() - kIconHeaderSize) / kDirectoryEntrySize;
+    const uint64_t directoryEntries = (size - kIconHeaderSize) / kDirectoryEntrySize;
     if (count > directoryEntries) {
-        failFile(path, "ディレクトリに " + std::to_string(count) +
-                           " 個の画像があるとされていますが、ファイルには " +
-                           std::to_string(directoryEntries) + " 個分しかありません");
+        walk.failure = "ディレクトリに " + std::to_string(count) +
+                       " 個の画像があるとされていますが、ファイルには " +
+                       std::to_string(directoryEntries) + " 個分しかありません";
+        return walk;
     }
-
-    const LineSettings settings{nonNegativeField(fields, 1), nonNegativeField(fields, 2)};
-    const std::string name = displayName(path);
-    // Image data may overlap, but together they may not claim more bytes than the file has:
-    // otherwise a small file could repeat one large image in every directory entry, and the
-    // entries would hold far more memory than the file justifies.
     uint64_t claimedBytes = 0;
     for (size_t i = 0; i < count; ++i) {
-        const int number = static_cast<int>(i) + 1;
         const DirectoryEntry directory = readDirectoryEntry(reader, i);
-        const std::string image = "画像 " + std::to_string(number);
-        if (uint64_t{directory.offset} + directory.bytes > file.size()) {
-            failFile(path, image + " のデータ (位置 " + std::to_string(directory.offset) + "、" +
-                               std::to_string(directory.bytes) +
-                               " バイト) がファイルの終わりを越えています");
+        const std::string image = "画像 " + std::to_string(i + 1);
+        if (uint64_t{directory.offset} + directory.bytes > size) {
+            walk.failure = image + " のデータ (位置 " + std::to_string(directory.offset) + "、" +
+                           std::to_string(directory.bytes) +
+                           " バイト) がファイルの終わりを越えています";
+            return walk;
         }
         claimedBytes += directory.bytes;
-        if (claimedBytes > file.size()) {
-            failFile(path, image +
-                               " までの画像データの合計がファイルの長さを越えています "
-                               "(データが重なり合っています)");
+        if (claimedBytes > size) {
+            walk.failure = image +
+                           " までの画像データの合計がファイルの長さを越えています "
+                           "(データが重なり合っています)";
+            return walk;
         }
-        const std::span<const uint8_t> data = file.subspan(directory.offset, directory.bytes);
+        walk.images.push_back(directory);
+    }
+    return walk;
+}
 
+// Adds the images of an icon file; `dataOf` gives each image's data in directory order. Every
+// image before the first failing directory entry is read, and its errors come first.
+void readImages(uint64_t size, std::span<const uint8_t> head,
+                const std::function<std::span<const uint8_t>(const DirectoryEntry&)>& dataOf,
+                const std::vector<std::string>& fields, EntryList& list, int& imageCounter) {
+    const std::string& path = fields.at(0);
+    const DirectoryWalk walk = walkDirectory(size, head);
+    const LineSettings settings{nonNegativeField(fields, 1), nonNegativeField(fields, 2)};
+    const std::string name = displayName(path);
+    for (size_t i = 0; i < walk.images.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        const DirectoryEntry& directory = walk.images[i];
+        const std::span<const uint8_t> data = dataOf(directory);
         TDataStruct entry;
         try {
             // Image data that begins with the PNG signature is a PNG stream, whatever the
@@ -162,12 +178,59 @@ void readIconImages(std::span<const uint8_t> file, const std::vector<std::string
             entry = startsWithPngSignature(data) ? readPngImage(data, directory, path)
                                                  : readBitmapImage(data, directory, path, settings);
         } catch (const ImageFormatError& error) {
-            failFile(path, image + ": " + error.what());
+            failFile(path, "画像 " + std::to_string(number) + ": " + error.what());
         }
         entry.ImageNumber = static_cast<uint16_t>(number);
         AddData(list, name + numberSuffix(number), std::move(entry));
         imageCounter = number;
     }
+    if (walk.failure) {
+        failFile(path, *walk.failure);
+    }
+}
+
+}  // namespace
+
+void readIconFile(const std::vector<std::string>& fields, EntryList& list, int& imageCounter) {
+    readIconImages(readIconFileParts(pathFromUtf8(fields.at(0))), fields, list, imageCounter);
+}
+
+IconFileParts readIconFileParts(const std::filesystem::path& path) {
+    FileReader file(path);
+    IconFileParts parts;
+    parts.size = file.size();
+    const auto readPart = [&](uint64_t offset, uint64_t length) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        bytes.resize(file.readAt(offset, bytes));
+        return bytes;
+    };
+    parts.directory = readPart(0, std::min<uint64_t>(parts.size, kIconHeaderSize));
+    if (parts.directory.size() == kIconHeaderSize) {
+        const uint64_t count = parts.directory[kCountAt] | parts.directory[kCountAt + 1] << 8;
+        parts.directory =
+            readPart(0, std::min(parts.size, kIconHeaderSize + kDirectoryEntrySize * count));
+    }
+    for (const DirectoryEntry& image : walkDirectory(parts.size, parts.directory).images) {
+        parts.images.push_back(readPart(image.offset, image.bytes));
+    }
+    return parts;
+}
+
+void readIconImages(std::span<const uint8_t> file, const std::vector<std::string>& fields,
+                    EntryList& list, int& imageCounter) {
+    readImages(
+        file.size(), file,
+        [&](const DirectoryEntry& image) { return file.subspan(image.offset, image.bytes); },
+        fields, list, imageCounter);
+}
+
+void readIconImages(const IconFileParts& parts, const std::vector<std::string>& fields,
+                    EntryList& list, int& imageCounter) {
+    size_t next = 0;
+    readImages(
+        parts.size, parts.directory,
+        [&](const DirectoryEntry&) { return std::span<const uint8_t>(parts.images.at(next++)); },
+        fields, list, imageCounter);
 }
 
 }  // namespace kestrova

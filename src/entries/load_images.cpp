@@ -10,15 +10,15 @@
 #include <utility>
 #include <variant>
 
+#include "base/error.h"
 #include "entries/icon_reader.h"
 #include "entries/list_line.h"
 #include "entries/read_ahead.h"
 #include "imaging/bmp_codec.h"
-#include "base/error.h"
-#include "os/file_io.h"
 #include "imaging/png_image.h"
 #include "imaging/png_stream_check.h"
 #include "imaging/shared_bytes.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 
@@ -123,9 +123,8 @@ void applyBitmapFields(const std::vector<std::string>& fields, TDataStruct& reco
 
 // A bitmap file's record as the file alone makes it: a new record starts as a bitmap entry in
 // tmCorner with the top-left corner and teal. Errors name no source yet.
-TDataStruct bitmapRecord(std::span<const uint8_t> bytes) {
+TDataStruct bitmapRecord(Bitmap image) {
     TDataStruct record;
-    Bitmap image = decodeBmp(bytes);
     if (image.empty()) {
         throw ImageFormatError(std::string(kEmptyImage));
     }
@@ -218,14 +217,15 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
 constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
 
 // A source read, and decoded or validated as its kind asks: the record of a bitmap file, the
-// bytes of an icon or cursor file (whose images are numbered as they are added), a PNG file
-// checked. Errors name no source yet.
-using PreparedSource = std::variant<std::monostate, TDataStruct, std::vector<uint8_t>, LoadedPng>;
+// bytes of an icon or cursor file given in memory or the parts of one read from its file (whose
+// images are numbered as they are added), a PNG file checked. Errors name no source yet.
+using PreparedSource =
+    std::variant<std::monostate, TDataStruct, std::vector<uint8_t>, IconFileParts, LoadedPng>;
 
 PreparedSource prepareBytes(SourceKind kind, std::vector<uint8_t> bytes) {
     switch (kind) {
         case SourceKind::kBitmap:
-            return bitmapRecord(bytes);
+            return bitmapRecord(decodeBmp(bytes));
         case SourceKind::kIcon:
             return bytes;
         case SourceKind::kPng:
@@ -234,6 +234,18 @@ PreparedSource prepareBytes(SourceKind kind, std::vector<uint8_t> bytes) {
             break;
     }
     return std::monostate();
+}
+
+// A bitmap file read as far as its headers justify: a small header in a large file costs what
+// its image costs. The bytes read are let go before the image is taken apart.
+Bitmap readBmpFile(const std::filesystem::path& path) {
+    FileReader file(path);
+    std::vector<uint8_t> buffer;
+    return decodeBmp(file.size(), [&](uint64_t offset, size_t length) {
+        buffer.resize(length);
+        buffer.resize(file.readAt(offset, buffer));
+        return std::span<const uint8_t>(buffer);
+    });
 }
 
 PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
@@ -246,6 +258,12 @@ PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
         loaded.bytes = SharedBytes(std::move(file));
         return loaded;
     }
+    if (source.kind == SourceKind::kBitmap) {
+        return bitmapRecord(readBmpFile(path));
+    }
+    if (source.kind == SourceKind::kIcon) {
+        return readIconFileParts(path);
+    }
     return prepareBytes(source.kind, readFile(path));
 }
 
@@ -256,6 +274,8 @@ void addPrepared(PreparedSource prepared, const std::vector<std::string>& fields
         addBitmapRecord(std::move(*record), fields, list);
     } else if (auto* iconBytes = std::get_if<std::vector<uint8_t>>(&prepared)) {
         readIconImages(*iconBytes, fields, list, imageCounter);
+    } else if (auto* iconParts = std::get_if<IconFileParts>(&prepared)) {
+        readIconImages(*iconParts, fields, list, imageCounter);
     } else if (auto* png = std::get_if<LoadedPng>(&prepared)) {
         addPngRecord(std::move(*png), fields[0], list, imageCounter);
     }

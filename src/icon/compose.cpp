@@ -16,7 +16,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr const char* kUnwritableLayout = "画像フォーマットが不正です";
 constexpr const char* kMissingMask = "ストリームからの読み込みエラー";
 
 // Compression field of the info header: plain rows, or 16-bit rows with colour masks.
@@ -303,18 +302,15 @@ EntryImageSize MeasureEntryImage(TDataStruct& entry) {
         bitmap = convertTo32(bitmap);
     }
     const int bits = writtenBitCount(entry);
+    // Within 32 bits: the pixel limit keeps even a 32-bit copy of any bitmap at kMaxBitmapBytes.
     const uint64_t xorBytes = rowsBytes(width, height, bits);
-    // A 32-bit image made from a large 1-bit bitmap could exceed what an image may hold.
-    if (xorBytes > kMaxBitmapBytes) {
-        throw ImageFormatError(kUnwritableLayout);
-    }
     const bool masks = bits == 16 && bitmap.is565();
     const uint64_t bytes = kInfoHeaderSize + (masks ? 12 : 0) + 4 * colourTableEntries(bits) +
                            xorBytes + static_cast<uint64_t>(entry.MaskSize);
     return EntryImageSize{bits, static_cast<uint32_t>(bytes)};
 }
 
-void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t>& out,
+void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWriter& write,
                        const std::function<void()>& progress) {
     const Bitmap& bitmap = entry.Bitmap;
     bitmap.requireWritableLayout();
@@ -347,7 +343,9 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
         }
     }
 
-    // The XOR image.
+    // The XOR image: the entry's own bitmap when nothing changes it, so that no copy of it is
+    // made; a copy only where transparent pixels are cleared or alpha is added.
+    const Bitmap* xorImage = &bitmap;
     if (mode == tmAlpha) {
         work.composition = Bitmap(width, height, 32);
         composeAlpha(bitmap, entry.Mask, work.composition);
@@ -355,28 +353,41 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t
             hideEverything(work.composition, work.mask);
             andMask = &work.mask;
         }
-    } else {
+        xorImage = &work.composition;
+    } else if (keyed) {
         work.composition = bitmap;
-        if (keyed) {
-            clearTransparentPixels(work.composition, work.mask);
-        }
+        clearTransparentPixels(work.composition, work.mask);
+        xorImage = &work.composition;
     }
 
     if (progress) {
         progress();
     }
 
-    ByteWriter writer(out);
-    appendImageHeader(writer, work.composition);
-    writer.bytes(work.composition.pixels());
+    std::vector<uint8_t> header;
+    ByteWriter writer(header);
+    appendImageHeader(writer, *xorImage);
+    write(header);
+    write(xorImage->pixels());
     if (mode == tmMask && andMask == nullptr) {
         throw StreamReadError(kMissingMask);
     }
     if (andMask != nullptr) {
-        writer.bytes(andMask->pixels());
+        write(andMask->pixels());
     } else {
-        writer.zeros(static_cast<size_t>(rowsBytes(width, height, 1)));
+        const std::vector<uint8_t> clearRow(stride(width, 1), 0);
+        for (int32_t y = 0; y < height; ++y) {
+            write(clearRow);
+        }
     }
+}
+
+void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t>& out,
+                       const std::function<void()>& progress) {
+    const auto append = [&](std::span<const uint8_t> bytes) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    ComposeEntryImage(entry, work, ImageDataWriter(append), progress);
 }
 
 }  // namespace kestrova

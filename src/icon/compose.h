@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "entries/data_struct.h"
@@ -11,7 +12,7 @@
 namespace kestrova {
 
 struct EntryImageSize {
-    int bitCount = 0;   // bits per pixel of the XOR image as written
+    int bitCount = 0;    // bits per pixel of the XOR image as written
     uint32_t bytes = 0;  // length of the image data
 };
 
@@ -26,8 +27,17 @@ struct WorkImages {
     Bitmap composition;
 };
 
-/// Composes the entry's image and appends its image data to `out`; `progress` runs once, after
-/// the XOR image is complete and before any byte is appended.
+/// Takes the pieces of an entry's image data in order.
+using ImageDataWriter = std::function<void(std::span<const uint8_t>)>;
+
+/// Composes the entry's image and passes its image data to `write`: the header and table, then
+/// the XOR rows and the AND rows as they are held, so that the caller need not gather a copy of
+/// the image. `progress` runs once, after the XOR image is complete and before any byte is
+/// written. Besides the entry's images, composing holds at most a copy of the bitmap (at 32 bits
+/// in tmAlpha) and a 1-bit mask, all within the pixel limit.
+void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWriter& write,
+                       const std::function<void()>& progress);
+/// The same, appending the image data to `out`.
 void ComposeEntryImage(TDataStruct& entry, WorkImages& work, std::vector<uint8_t>& out,
                        const std::function<void()>& progress);
 

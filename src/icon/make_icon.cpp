@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "icon/compose.h"
 #include "imaging/byte_reader.h"
-#include "base/error.h"
 #include "os/file_io.h"
 
 namespace kestrova {
@@ -130,12 +130,26 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
         }
     }
 
-    // Data pass, over the same entries in the same order.
+    // Data pass, over the same entries in the same order. Small pieces of a composed image join
+    // the buffer; its rows go to the sink as they are held, never copied into the buffer.
+    const ImageDataWriter writeImageData = [&](std::span<const uint8_t> bytes) {
+        if (bytes.size() < kWriteBatch) {
+            pending.insert(pending.end(), bytes.begin(), bytes.end());
+        } else {
+            sink.write(pending);
+            pending.clear();
+            sink.write(bytes);
+        }
+        if (pending.size() >= kWriteBatch) {
+            sink.write(pending);
+            pending.clear();
+        }
+    };
     WorkImages work;
     for (size_t i = 0; i < count; ++i) {
         TDataStruct& entry = GetData(list, i);
         if (entry.DataType != kPngEntry) {
-            namingEntry(entry, [&] { ComposeEntryImage(entry, work, pending, progress); });
+            namingEntry(entry, [&] { ComposeEntryImage(entry, work, writeImageData, progress); });
         } else if (entry.PngData.file() == nullptr && entry.PngData.size() < kWriteBatch) {
             // Small images join the buffer instead of costing a write each.
             pending.insert(pending.end(), entry.PngData.begin(), entry.PngData.end());
@@ -173,7 +187,8 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
     return sink.take();
 }
 
-void MakeIcon(EntryList& list, const std::filesystem::path& path, const ProgressCallback& progress) {
+void MakeIcon(EntryList& list, const std::filesystem::path& path,
+              const ProgressCallback& progress) {
     writeFileReplacing(path, [&](FileSink& sink) { writeIcon(list, sink, progress); });
 }
 

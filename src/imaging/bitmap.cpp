@@ -73,6 +73,17 @@ size_t stride(int64_t width, int bits) {
     return (static_cast<size_t>(width) * static_cast<unsigned>(bits) + 31) / 32 * 4;
 }
 
+void checkImageSize(int64_t width, int64_t height) {
+    const uint64_t w = static_cast<uint64_t>(width < 0 ? -width : width);
+    const uint64_t h = static_cast<uint64_t>(height < 0 ? -height : height);
+    if (w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels) {
+        throw ImageFormatError("画像が大きすぎます (" + std::to_string(w) + " x " +
+                               std::to_string(h) + "): 幅と高さは " +
+                               std::to_string(kMaxImageSide) + " 画素まで、画素数は " +
+                               std::to_string(kMaxImagePixels) + " までです");
+    }
+}
+
 Bitmap::Bitmap(int32_t width, int32_t height, int bits, std::optional<ColourMasks> masks)
     : m_width(width), m_height(height), m_bits(bits), m_masks(masks) {
     if (!isSupportedDepth(bits)) {
@@ -85,14 +96,9 @@ Bitmap::Bitmap(int32_t width, int32_t height, int bits, std::optional<ColourMask
         throw ImageFormatError("画像の大きさ " + std::to_string(width) + " x " +
                                std::to_string(height) + " が不正です");
     }
-    m_stride = stride(width, bits);
     // Checked before the buffer exists, so a header that merely claims a huge image costs nothing.
-    if (m_stride != 0 && static_cast<size_t>(height) > kMaxBitmapBytes / m_stride) {
-        throw ImageFormatError("画像が大きすぎます (" + std::to_string(width) + " x " +
-                               std::to_string(height) + ", " + std::to_string(bits) +
-                               " ビット): 画素データは " + std::to_string(kMaxBitmapBytes >> 20) +
-                               " MiB までです");
-    }
+    checkImageSize(width, height);
+    m_stride = stride(width, bits);
     m_pixels.assign(m_stride * static_cast<size_t>(height), 0);
 }
 

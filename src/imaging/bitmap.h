@@ -25,8 +25,26 @@ inline constexpr ColourMasks kMasks555{0x7C00, 0x03E0, 0x001F};
 /// Where the channels of a 24- or 32-bit pixel lie: blue, green and red bytes.
 inline constexpr ColourMasks kMasksBgr{0x00FF0000, 0x0000FF00, 0x000000FF};
 
-/// Largest pixel buffer a bitmap may have; larger images are refused before allocation.
-inline constexpr size_t kMaxBitmapBytes = size_t{256} << 20;
+/// The largest image any step reads, makes or converts: each side at most 65535 pixels and at
+/// most 2^26 pixels in all (8192 x 8192 at any depth). One limit for every step keeps every
+/// image derived from a source (masks, the 32-bit copy, the composed rows) as bounded as the
+/// source, whatever its depth: a 1-bit header cannot make a 32-bit step allocate 32 times more.
+inline constexpr int64_t kMaxImageSide = 65535;
+#ifdef KESTROVA_FUZZ_CAMPAIGN
+// Fuzz campaigns run thousands of inputs a second: with 2^16 pixels, still a row of 65535, a
+// header at or over the limit costs little, and campaigns explore such headers instead of
+// passing over them.
+inline constexpr uint64_t kMaxImagePixels = uint64_t{1} << 16;
+#else
+inline constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
+#endif
+/// The largest pixel buffer that limit allows: 2^26 pixels of 4 bytes, 256 MiB. Rows of 24
+/// bits padded to 4 bytes stay below it too.
+inline constexpr size_t kMaxBitmapBytes = size_t{kMaxImagePixels} * 4;
+
+/// Throws ImageFormatError "画像が大きすぎます" when a width x height image (either side may be
+/// negative, as in a top-down header) is over kMaxImageSide or kMaxImagePixels.
+void checkImageSize(int64_t width, int64_t height);
 
 /// Length of one stored row of `width` pixels of `bits` bits, padded to 4 bytes.
 /// Throws ImageFormatError when the arithmetic overflows.
@@ -39,7 +57,7 @@ class Bitmap {
     /// A bitmap whose pixels are all 0. bits is 1, 4, 8, 16, 24 or 32; width and height are 0
     /// or more. `masks` only for 16 and 32 bits (none: 5-5-5 at 16 bits, B-G-R-x at 32).
     /// Throws ImageFormatError on an unsupported depth, masks at another depth, a negative size
-    /// or a pixel buffer over kMaxBitmapBytes; the size is checked before anything is allocated.
+    /// or a size checkImageSize refuses; the size is checked before anything is allocated.
     Bitmap(int32_t width, int32_t height, int bits, std::optional<ColourMasks> masks = {});
 
     bool empty() const { return m_width == 0; }

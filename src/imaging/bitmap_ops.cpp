@@ -1,6 +1,7 @@
 #include "imaging/bitmap_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -43,25 +44,41 @@ void clipAxis(int64_t& dst, int64_t& src, int64_t& length, int64_t dstSize, int6
     length = std::min({length, srcSize - src, dstSize - dst});
 }
 
-// A 1-bit mask, palette {black, white}, with 1 where the source pixel's colour is `colour`.
-Bitmap maskOfColour(const Bitmap& source, Colour colour) {
-    Bitmap mask = clearMask(source.width(), source.height());
+// Calls use(y, start, colours) for every row y (from the top) with the colours of its pixels
+// from column `start` on, a few hundred at a time: a loop over every pixel then holds those few
+// colours and not a row's worth, however wide the row. Every `start` is a multiple of 8, so a
+// chunk begins a byte of a 1-bit row.
+template <class Use>
+void forEachColourChunk(const Bitmap& source, Use use) {
+    constexpr size_t kChunk = 256;
     const size_t width = static_cast<size_t>(source.width());
     RowColours colours(source);
-    std::vector<Colour> line(width);
+    std::array<Colour, kChunk> chunk;
     for (int32_t y = 0; y < source.height(); ++y) {
-        colours.read(y, line);
-        const std::span<uint8_t> bits = mask.row(y);
-        // Eight pixels to a byte, the leftmost in the top bit; the bits after the last pixel 0.
-        for (size_t first = 0; first < width; first += 8) {
-            const size_t end = std::min(width, first + 8);
-            uint32_t byte = 0;
-            for (size_t x = first; x < end; ++x) {
-                byte = byte << 1 | (line[x] == colour ? 1u : 0u);
-            }
-            bits[first / 8] = static_cast<uint8_t>(byte << (8 - (end - first)));
+        for (size_t start = 0; start < width; start += kChunk) {
+            const std::span<Colour> part(chunk.data(), std::min(kChunk, width - start));
+            colours.read(y, start, part);
+            use(y, start, std::span<const Colour>(part));
         }
     }
+}
+
+// A 1-bit mask, palette {black, white}, with 1 where the source pixel's colour is `colour`,
+// made a row at a time in bits.
+Bitmap maskOfColour(const Bitmap& source, Colour colour) {
+    Bitmap mask = clearMask(source.width(), source.height());
+    forEachColourChunk(source, [&](int32_t y, size_t start, std::span<const Colour> chunk) {
+        const std::span<uint8_t> bits = mask.row(y);
+        // Eight pixels to a byte, the leftmost in the top bit; the bits after the last pixel 0.
+        for (size_t first = 0; first < chunk.size(); first += 8) {
+            const size_t end = std::min(chunk.size(), first + 8);
+            uint32_t byte = 0;
+            for (size_t x = first; x < end; ++x) {
+                byte = byte << 1 | (chunk[x] == colour ? 1u : 0u);
+            }
+            bits[(start + first) / 8] = static_cast<uint8_t>(byte << (8 - (end - first)));
+        }
+    });
     return mask;
 }
 
@@ -109,11 +126,15 @@ void fill(Bitmap& target, Colour colour) {
 
 Bitmap convertTo32(const Bitmap& source) {
     Bitmap out(source.width(), source.height(), 32);
-    for (int32_t y = 0; y < source.height(); ++y) {
-        for (int32_t x = 0; x < source.width(); ++x) {
-            out.setPixelValue(x, y, valueOfColour(out, source.pixelColour(x, y)));
+    forEachColourChunk(source, [&](int32_t y, size_t start, std::span<const Colour> chunk) {
+        uint8_t* pixel = &out.row(y)[4 * start];
+        for (const Colour colour : chunk) {
+            pixel[0] = blueOf(colour);
+            pixel[1] = greenOf(colour);
+            pixel[2] = redOf(colour);
+            pixel += 4;
         }
-    }
+    });
     return out;
 }
 

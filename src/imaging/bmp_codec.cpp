@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "imaging/byte_reader.h"
 #include "base/error.h"
+#include "imaging/byte_reader.h"
 
 namespace kestrova {
 
@@ -136,6 +136,8 @@ void checkInfoHeader(const InfoHeader& h) {
     if (h.height == 0 || h.height == INT32_MIN) {
         fail("高さ " + std::to_string(h.height) + " が不正です");
     }
+    // Refused from the header alone, before a colour table or a row is read.
+    checkImageSize(h.width, h.height);
     if (h.height < 0 && (h.compression == kRle8 || h.compression == kRle4)) {
         fail("トップダウンのビットマップに RLE 圧縮は使えません");
     }
@@ -217,24 +219,39 @@ void decodeRle(ByteReader& r, Bitmap& bitmap) {
     }
 }
 
+// The most RLE data decoding reads: twice what every pixel a run of its own (2 bytes) and an end
+// of line per row take, for the runs of writers that spend more (ImageMagick's take about 2.1
+// bytes a pixel). Any longer stream only repeats moves or drops pixels past the edge, so reading
+// stops there however much the file holds.
+uint64_t rleBytesUsable(const Bitmap& bitmap) {
+    return 4 * (uint64_t{static_cast<uint32_t>(bitmap.width())} + 1) *
+               static_cast<uint32_t>(bitmap.height()) +
+           4;
+}
+
 }  // namespace
 
-Bitmap decodeBmp(std::span<const uint8_t> file) {
-    if (file.empty()) {
+Bitmap decodeBmp(uint64_t fileSize, const BmpReadAt& readAt) {
+    if (fileSize == 0) {
         return Bitmap();
     }
-    if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') {
+    // The file header, the info header's fields and the colour masks all lie in the first bytes.
+    const std::span<const uint8_t> head =
+        readAt(0, static_cast<size_t>(std::min<uint64_t>(fileSize, kMaskOffset + 16)));
+    if (head.size() < 2 || head[0] != 'B' || head[1] != 'M') {
         fail("先頭が \"BM\" ではありません");
     }
-    ByteReader r(file, 2);
+    ByteReader r(head, 2);
     // The total length and the two reserved fields are not used.
     r.skip(8, "ファイルヘッダ");
     const uint32_t pixelOffset = r.u32le("ファイルヘッダ");
     const InfoHeader h = readInfoHeader(r);
     checkInfoHeader(h);
 
-    size_t tableOffset = kBmpFileHeaderSize + h.size;
-    r.seek(tableOffset, "情報ヘッダ");
+    uint64_t tableOffset = kBmpFileHeaderSize + h.size;
+    if (tableOffset > fileSize) {
+        throwOffsetPast("情報ヘッダ", tableOffset, fileSize);
+    }
     std::optional<ColourMasks> masks;
     if (usesMasks(h)) {
         r.seek(kMaskOffset, "カラーマスク");
@@ -242,50 +259,69 @@ Bitmap decodeBmp(std::span<const uint8_t> file) {
                                    r.u32le("青のマスク")};
         const uint32_t alpha = hasAlphaMask(h) ? r.u32le("アルファマスク") : 0;
         masks = declaredLayout(h, declared, alpha);
-        const size_t maskBytes = h.compression == kAlphaBitFields ? 16 : 12;
+        const uint64_t maskBytes = h.compression == kAlphaBitFields ? 16 : 12;
         tableOffset = std::max(tableOffset, kMaskOffset + maskBytes);
     }
-    r.seek(tableOffset, "カラーテーブル");
+    if (tableOffset > fileSize) {
+        throwOffsetPast("カラーテーブル", tableOffset, fileSize);
+    }
 
     // Colours used 0 means the full table at 1, 4 and 8 bits; deeper images may carry a table
-    // too, which is passed over. A core header has no such field: its table reaches up to the
-    // pixel offset, when that offset is one the rows fit behind, and is never longer than 2^bits.
-    size_t entries = h.coloursUsed;
+    // too, which is passed over unread. A core header has no such field: its table reaches up to
+    // the pixel offset, when that offset is one the rows fit behind, and is never longer than
+    // 2^bits.
+    uint64_t entries = h.coloursUsed;
     if (h.bits <= 8 && entries == 0) {
-        entries = size_t{1} << h.bits;
+        entries = uint64_t{1} << h.bits;
     }
-    const size_t entrySize = h.core ? 3 : 4;
+    const uint64_t entrySize = h.core ? 3 : 4;
     if (h.core && h.bits <= 8 && pixelOffset >= tableOffset &&
-        rowsFitAt(pixelOffset, file.size(), h)) {
+        rowsFitAt(pixelOffset, fileSize, h)) {
         entries = std::min(entries, (pixelOffset - tableOffset) / entrySize);
     }
-    const auto table = r.bytes(entries * entrySize, "カラーテーブル");
+    const uint64_t tableBytes = entries * entrySize;
+    if (tableBytes > fileSize - tableOffset) {
+        throwDataCut("カラーテーブル", tableOffset, tableBytes, fileSize - tableOffset);
+    }
     std::vector<Colour> palette;
     if (h.bits <= 8) {
+        // At most 256 entries.
+        const auto table = readAt(tableOffset, static_cast<size_t>(tableBytes));
         palette.reserve(entries);
-        for (size_t i = 0; i < table.size(); i += entrySize) {
+        for (size_t i = 0; i + entrySize <= table.size(); i += entrySize) {
             palette.push_back(rgb(table[i + 2], table[i + 1], table[i]));
         }
     }
     // Some writers leave bytes between the table and the rows (to align the rows, or for a
     // colour profile); the pixel offset says where the rows start. An offset of 0, one inside
     // the table or one the rows do not fit behind is wrong, and the rows follow the table.
-    if (pixelOffset > r.offset() && rowsFitAt(pixelOffset, file.size(), h)) {
-        r.seek(pixelOffset, "画素データ");
+    uint64_t rowsOffset = tableOffset + tableBytes;
+    if (pixelOffset > rowsOffset && rowsFitAt(pixelOffset, fileSize, h)) {
+        rowsOffset = pixelOffset;
     }
 
-    // Both sizes are within 32 bits now; the constructor refuses too large an image before it
-    // allocates anything.
+    // Both sizes are within the pixel limit now; the bitmap exists before its rows are read.
     const bool topDown = h.height < 0;
     Bitmap bitmap(static_cast<int32_t>(h.width),
                   static_cast<int32_t>(topDown ? -h.height : h.height), h.bits, masks);
     bitmap.setPalette(std::move(palette));
-    if (h.compression == kRle8 || h.compression == kRle4) {
-        decodeRle(r, bitmap);
+    const bool rle = h.compression == kRle8 || h.compression == kRle4;
+    const uint64_t usable =
+        std::min(fileSize - rowsOffset, rle ? rleBytesUsable(bitmap) : bitmap.pixels().size());
+    ByteReader rows(readAt(rowsOffset, static_cast<size_t>(usable)));
+    if (rle) {
+        decodeRle(rows, bitmap);
     } else {
-        readRows(r, bitmap, topDown);
+        readRows(rows, bitmap, topDown);
     }
     return bitmap;
+}
+
+Bitmap decodeBmp(std::span<const uint8_t> file) {
+    return decodeBmp(file.size(), [&](uint64_t offset, size_t length) {
+        return file.subspan(static_cast<size_t>(offset),
+                            std::min<size_t>(length, file.size() - static_cast<size_t>(offset)));
+    });
 }
 
 std::vector<uint8_t> serialiseBmp(const Bitmap& bitmap) {

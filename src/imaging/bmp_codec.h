@@ -10,7 +10,8 @@
 // table; a core (OS/2) header's colour table reaches up to such an offset, at most 2^bits
 // entries. The total length is not used. It reads at most the bytes the image needs and no more
 // than the input holds: rows or runs missing at the end of the input leave their pixels 0, and
-// RLE runs, literals and deltas reaching past the right edge or the top are clipped. Colour masks
+// RLE runs, literals and deltas reaching past the right edge or the top are clipped; RLE data past
+// 4 bytes a pixel and 4 a row is not read. Colour masks
 // (compression 3, or 6) that restate a plain layout (B-G-R bytes at 32 bits, 5-5-5 at 16, an
 // alpha mask over the spare bits or none) give that plain layout; other masks are kept as
 // declared, so later steps can refuse layouts they cannot write. Bits after a row's last pixel
@@ -18,9 +19,10 @@
 // header size other than 12 and below 40, a bit count other than 1, 4, 8, 16, 24 and 32, a
 // compression the depth does not allow, width 0 or less, height 0 or -2^31, top-down RLE, more
 // colours used than 2^bits at indexed depths, plain colour masks with an alpha mask over other
-// bits, a header or colour table cut short, and images over kMaxBitmapBytes.
+// bits, a header or colour table cut short, and images checkImageSize refuses.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -35,6 +37,16 @@ inline constexpr size_t kCoreHeaderSize = 12;
 /// Decodes a BMP file. Zero-length input gives an empty bitmap (width 0). Throws
 /// ImageFormatError for input that is not a usable BMP.
 Bitmap decodeBmp(std::span<const uint8_t> file);
+
+/// Gives up to `length` bytes of a file from `offset` on, fewer only where the file ends; the
+/// bytes stay valid until the next call.
+using BmpReadAt = std::function<std::span<const uint8_t>(uint64_t offset, size_t length)>;
+
+/// The same for a file of `fileSize` bytes read piece by piece: its first 70 bytes, the colour
+/// table of an indexed image (at most 1 KiB; a deeper image's table is passed over unread), and
+/// of the rows only what the image can use: its pixel buffer's length uncompressed, 4 bytes a
+/// pixel and 4 a row for RLE. However large the file, reading costs what its image costs.
+Bitmap decodeBmp(uint64_t fileSize, const BmpReadAt& readAt);
 
 /// The BMP file of a bitmap: bitmaps with colour masks (5-6-5, other 16-bit masks, 32-bit
 /// masks) with compression 3 and their masks, all others with compression 0, indexed bitmaps

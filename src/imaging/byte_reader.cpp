@@ -23,11 +23,15 @@ void ByteReader::require(size_t count, std::string_view what) const {
     }
 }
 
+void throwOffsetPast(std::string_view what, uint64_t offset, uint64_t size) {
+    throw ImageFormatError("データが途中で終わっています: " + std::string(what) + " (オフセット " +
+                           std::to_string(offset) + " はデータの長さ " + std::to_string(size) +
+                           " を超えています)");
+}
+
 void ByteReader::seek(size_t offset, std::string_view what) {
     if (offset > m_data.size()) {
-        throw ImageFormatError("データが途中で終わっています: " + std::string(what) +
-                               " (オフセット " + std::to_string(offset) + " はデータの長さ " +
-                               std::to_string(m_data.size()) + " を超えています)");
+        throwOffsetPast(what, offset, m_data.size());
     }
     m_offset = offset;
 }

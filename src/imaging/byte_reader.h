@@ -22,6 +22,9 @@ inline uint32_t bigEndian32(std::span<const uint8_t> bytes) {
 [[noreturn]] void throwDataCut(std::string_view what, uint64_t offset, uint64_t count,
                                uint64_t remaining);
 
+/// Throws the ImageFormatError of a move to `offset` in data of `size` bytes that ends before it.
+[[noreturn]] void throwOffsetPast(std::string_view what, uint64_t offset, uint64_t size);
+
 class ByteReader {
   public:
     explicit ByteReader(std::span<const uint8_t> data, size_t offset = 0);

@@ -44,39 +44,45 @@ RowColours::RowColours(const Bitmap& image) : m_image(image) {
 
 RowColours::~RowColours() = default;
 
-void RowColours::read(int32_t y, std::span<Colour> out) {
+void RowColours::read(int32_t y, size_t first, std::span<Colour> out) {
     const std::span<const uint8_t> row = std::as_const(m_image).row(y);
-    switch (m_image.bitCount()) {
-        case 1:
-            readIndexed<1>(row, out);
-            break;
-        case 4:
-            readIndexed<4>(row, out);
-            break;
-        case 8:
-            readIndexed<8>(row, out);
-            break;
+    const int bits = m_image.bitCount();
+    if (bits <= 8) {
+        switch (bits) {
+            case 1:
+                return readIndexed<1>(row, first, out);
+            case 4:
+                return readIndexed<4>(row, first, out);
+            default:
+                return readIndexed<8>(row, first, out);
+        }
+    }
+    // Deeper pixels are whole bytes: the row from `first` on reads as a row of its own.
+    const std::span<const uint8_t> rest = row.subspan(first * static_cast<size_t>(bits / 8));
+    switch (bits) {
         case 16:
-            readSixteen(row, out);
+            readSixteen(rest, out);
             break;
         case 24:
             for (size_t x = 0; x < out.size(); ++x) {
-                out[x] = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                out[x] = rgb(rest[3 * x + 2], rest[3 * x + 1], rest[3 * x]);
             }
             break;
         default:
-            readThirtyTwo(row, out);
+            readThirtyTwo(rest, out);
             break;
     }
 }
 
 template <int Bits>
-void RowColours::readIndexed(std::span<const uint8_t> row, std::span<Colour> out) const {
+void RowColours::readIndexed(std::span<const uint8_t> row, size_t first,
+                             std::span<Colour> out) const {
     constexpr size_t kPerByte = 8 / Bits;
     constexpr uint32_t kValueMask = (1u << Bits) - 1;
-    for (size_t x = 0; x < out.size(); ++x) {
+    for (size_t i = 0; i < out.size(); ++i) {
+        const size_t x = first + i;
         const int shift = static_cast<int>(8 - Bits * (x % kPerByte + 1));
-        out[x] = m_table[(row[x / kPerByte] >> shift) & kValueMask];
+        out[i] = m_table[(row[x / kPerByte] >> shift) & kValueMask];
     }
 }
 

@@ -25,11 +25,14 @@ class RowColours {
     RowColours& operator=(const RowColours&) = delete;
 
     /// Colours of the first out.size() pixels of row y, counted from the top.
-    void read(int32_t y, std::span<Colour> out);
+    void read(int32_t y, std::span<Colour> out) { read(y, 0, out); }
+    /// Colours of the out.size() pixels of row y from column `first` on, so that a loop over a
+    /// wide row can hold a few colours at a time instead of the whole row's.
+    void read(int32_t y, size_t first, std::span<Colour> out);
 
   private:
     template <int Bits>
-    void readIndexed(std::span<const uint8_t> row, std::span<Colour> out) const;
+    void readIndexed(std::span<const uint8_t> row, size_t first, std::span<Colour> out) const;
     void readSixteen(std::span<const uint8_t> row, std::span<Colour> out) const;
     void readThirtyTwo(std::span<const uint8_t> row, std::span<Colour> out) const;
 

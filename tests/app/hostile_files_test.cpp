@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/list_file.h"
+#include "base/error.h"
 #include "entries/list_line.h"
 #include "entries/load_images.h"
-#include "base/error.h"
 #include "os/file_io.h"
 
 namespace kestrova {
@@ -68,7 +68,7 @@ const Outcome kOutcomes[] = {
     {"bmp/broken_height_int32_min.bmp", "", "高さ -2147483648 が不正です"},
     {"bmp/broken_height_zero.bmp", "", "高さ 0 が不正です"},
     {"bmp/broken_huge_dimensions.bmp", "",
-     "画像が大きすぎます (32768 x 32769, 32 ビット): 画素データは 256 MiB までです"},
+     "画像が大きすぎます (32768 x 32769): 幅と高さは 65535 画素まで、画素数は 67108864 までです"},
     {"bmp/broken_info_header_cut.bmp", "", "データが途中で終わっています: 画像サイズと解像度"},
     {"bmp/broken_not_bm.bmp", "", "先頭が \"BM\" ではありません"},
     {"bmp/broken_rle4_at_8_bits.bmp", "", "圧縮形式 2 はビット数 8 では使えません"},
@@ -77,9 +77,9 @@ const Outcome kOutcomes[] = {
     {"bmp/broken_stacked_32_bit_masks.bmp", "", "画像フォーマットが不正です"},
     {"bmp/broken_stacked_bitfields_masks_zero.bmp", "", "画像フォーマットが不正です"},
     {"bmp/broken_stride_times_height_wraps_32_bits.bmp", "",
-     "画像が大きすぎます (65536 x 65536, 32 ビット): 画素データは 256 MiB までです"},
+     "画像が大きすぎます (65536 x 65536): 幅と高さは 65535 画素まで、画素数は 67108864 までです"},
     {"bmp/broken_stride_wraps_32_bits.bmp", "",
-     "画像が大きすぎます (1073741824 x 1, 32 ビット): 画素データは 256 MiB までです"},
+     "画像が大きすぎます (1073741824 x 1): 幅と高さは 65535 画素まで、画素数は 67108864 までです"},
     {"bmp/broken_too_many_colours.bmp", "", "使用色数 3 が 1 ビットの上限 2 を超えています"},
     {"bmp/broken_top_down_rle8.bmp", "", "トップダウンのビットマップに RLE 圧縮は使えません"},
     {"bmp/broken_two_planes.bmp", "", "プレーン数が 1 ではありません (2)"},

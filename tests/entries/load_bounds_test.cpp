@@ -9,17 +9,20 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "../support/bmp_builder.h"
 #include "../support/png_builder.h"
 #include "../support/temp_folder.h"
+#include "base/error.h"
 #include "entries/list_line.h"
 #include "entries/load_images.h"
+#include "icon/make_icon.h"
 #include "imaging/bmp_codec.h"
-#include "base/error.h"
 #include "os/file_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,6 +134,126 @@ TEST(LoadBounds, FilesClaimingHugeImagesFailHoldingAFewRowsAtMost) {
         EXPECT_EQ(list.count(), 0u);
         EXPECT_GT(use.peak, 0);  // the file's bytes at least: the hooks see the loading
         EXPECT_LE(use.peak, c.limit) << "largest single allocation " << use.largest;
+    }
+#endif
+}
+
+// Bitmap files that declare large images in a few bytes, as headers without rows (the rows a
+// file lacks are 0, black or palette entry 0, so every pixel takes the key colour of modes 0 and
+// 1 and is made transparent: the most work for each mode). Loaded and written as a batch run
+// does, each holds at most twice its image at 32 bits (the source and one copy) and its 1-bit
+// mask, whatever its depth and mode: the bound that, at the pixel limit, keeps a run within 2
+// x 256 MiB (bench/bombs measures the limit itself, in a release build).
+TEST(LoadBounds, DeclaredImagesHoldTwoImagesAtMostAtEveryDepthAndMode) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "measuring every allocation needs the sanitizer build (./test)";
+#else
+    const test::TempFolder folder;
+    // A colour square above its mask square (which modes 2 and 3 use), and rows as wide as a
+    // side may be.
+    const struct {
+        const char* name;
+        int32_t width;
+        int32_t height;
+    } shapes[] = {{"stacked", 1024, 2 * 1024}, {"wide", 65535, 32}};
+    for (const auto& shape : shapes) {
+        const int64_t image = int64_t{4} * shape.width * shape.height;
+        const int64_t bound = 2 * image + image / 32 + 1024 * kKiB;
+        for (const int bits : {1, 4, 8, 16, 24, 32}) {
+            BmpBuilder builder{
+                .width = shape.width, .height = shape.height, .bits = static_cast<uint16_t>(bits)};
+            if (bits <= 8) {
+                builder.coloursUsed = 1;
+                builder.palette = {kBlack};
+            }
+            const std::string name = std::string(shape.name) + "_" + std::to_string(bits) + ".bmp";
+            const fs::path source = folder.write(name, builder.build());
+            // Mode 1 keys black; an entry without a mask in mode 2 fails once its XOR rows are
+            // written, which costs what writing them costs.
+            for (const char* mode : {"0", "1,0", "2", "3", "4"}) {
+                SCOPED_TRACE(name + " mode " + mode);
+                const std::string line = quotedListLine(utf8FromPath(source)) + "," + mode;
+                const fs::path icon = folder.path() / "bomb.ico";
+                const HeapUse use = measureHeap([&] {
+                    try {
+                        EntryList list;
+                        LoadImages({line}, list);
+                        MakeIcon(list, icon, {});
+                    } catch (const StreamReadError&) {
+                        EXPECT_EQ(std::string(mode), "2");
+                        EXPECT_NE(std::string(shape.name), "stacked");
+                    }
+                });
+                EXPECT_LE(use.peak, bound) << "largest single allocation " << use.largest;
+            }
+        }
+    }
+#endif
+}
+
+// Writes `bytes` at `offset` of an existing file; what lies before them and was never written
+// stays a hole of the file.
+void writeAt(const fs::path& file, uint64_t offset, std::span<const uint8_t> bytes) {
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    stream.seekp(static_cast<std::streamoff>(offset));
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+}
+
+// Sources of 2 GiB whose headers place an image of 16 x 16 pixels at their start (the rest a
+// hole) or behind a hole at their end. Loading reads the headers and the image and nothing else:
+// it costs what the image costs, not 2 GiB.
+TEST(LoadBounds, LargeSparseSourcesCostWhatTheirImagesCost) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "measuring every allocation needs the sanitizer build (./test)";
+#else
+    const test::TempFolder folder;
+    constexpr uint64_t kSize = uint64_t{2} << 30;
+    BmpBuilder builder{.width = 16, .height = 16, .bits = 24};
+    builder.pixels.assign(16 * 16 * 3, 0x5A);
+    const std::vector<uint8_t> bmp = builder.build();
+    const size_t rows = builder.pixels.size();
+    builder.pixelOffset = static_cast<uint32_t>(kSize - rows);
+    const std::vector<uint8_t> bmpAtEnd = builder.build();
+
+    EntryList small;
+    int counter = 0;
+    loadSource(bmp, {"small.bmp", "4"}, small, counter);
+    const std::vector<uint8_t> ico = buildIcon(small);
+    // One image: its directory entry's offset is the last field of the first 22 bytes.
+    const size_t image = ico.size() - 22;
+    std::vector<uint8_t> icoHead(ico.begin(), ico.begin() + 22);
+    const auto imageAt = static_cast<uint32_t>(kSize - image);
+    for (int i = 0; i < 4; ++i) {
+        icoHead[18 + i] = static_cast<uint8_t>(imageAt >> (8 * i));
+    }
+
+    const struct {
+        const char* name;
+        std::span<const uint8_t> head;
+        std::span<const uint8_t> tail;  // written at the end of the file
+    } cases[] = {
+        {"start.bmp", bmp, {}},
+        {"end.bmp", std::span(bmpAtEnd).first(bmpAtEnd.size() - rows),
+         std::span(bmpAtEnd).last(rows)},
+        {"start.ico", ico, {}},
+        {"end.ico", icoHead, std::span(ico).last(image)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = folder.write(c.name, c.head);
+        fs::resize_file(source, kSize - c.tail.size());
+        if (!c.tail.empty()) {
+            writeAt(source, kSize - c.tail.size(), c.tail);
+        }
+        ASSERT_EQ(fs::file_size(source), kSize);
+        EntryList list;
+        const HeapUse use =
+            measureHeap([&] { LoadImages({quotedListLine(utf8FromPath(source))}, list); });
+        EXPECT_EQ(list.count(), 1u);
+        EXPECT_EQ(GetData(list, 0).Bitmap.pixels().size(), rows);
+        EXPECT_LE(use.peak, 64 * kKiB) << "largest single allocation " << use.largest;
+        fs::remove(source);
     }
 #endif
 }

@@ -33,15 +33,44 @@ TEST(Bitmap, RefusesUnusableLayoutsAndOversizedBuffers) {
     EXPECT_THROW(Bitmap(1, 1, 24, kMasks565), ImageFormatError);
     EXPECT_THROW(Bitmap(-1, 1, 8), ImageFormatError);
     EXPECT_THROW(Bitmap(1, -1, 8), ImageFormatError);
-    // 65536 pixels of 4 bytes are 256 KiB a row; 1025 rows pass the limit by one row.
-    try {
-        Bitmap(65536, 1025, 32);
-        ADD_FAILURE() << "no error";
-    } catch (const ImageFormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("大きすぎます"), std::string::npos) << e.what();
-    }
     EXPECT_THROW(Bitmap(INT32_MAX, INT32_MAX, 32), ImageFormatError);
-    const Bitmap zeroHeight(INT32_MAX, 0, 32);
+}
+
+// One limit in pixels whatever the depth: a side over 65535 or more than 8192 x 8192 pixels is
+// refused before anything is allocated, so a 1-bit header cannot claim more than a 32-bit one.
+TEST(Bitmap, PixelLimitHoldsAtEveryDepth) {
+    const struct {
+        int64_t width;
+        int64_t height;
+        bool accepted;
+    } cases[] = {
+        {65535, 1, true},      {1, 65535, true},     {65535, 1024, true}, {8192, 8192, true},
+        {65536, 1, false},     {1, 65536, false},    {8193, 8192, false}, {65535, 1025, false},
+        {INT32_MAX, 1, false}, {-8192, 8193, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        if (c.accepted) {
+            EXPECT_NO_THROW(checkImageSize(c.width, c.height));
+        } else {
+            try {
+                checkImageSize(c.width, c.height);
+                ADD_FAILURE() << "no error";
+            } catch (const ImageFormatError& e) {
+                EXPECT_NE(std::string(e.what()).find("大きすぎます"), std::string::npos)
+                    << e.what();
+            }
+            for (const int bits : {1, 4, 8, 16, 24, 32}) {
+                if (c.width >= 0 && c.width <= INT32_MAX) {
+                    EXPECT_THROW(
+                        Bitmap(static_cast<int32_t>(c.width), static_cast<int32_t>(c.height), bits),
+                        ImageFormatError);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Bitmap(65535, 1, 1).pixels().size(), size_t{8192});
+    const Bitmap zeroHeight(65535, 0, 32);
     EXPECT_TRUE(zeroHeight.pixels().empty());
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../support/bmp_builder.h"
-#include "imaging/byte_reader.h"
 #include "base/error.h"
+#include "imaging/byte_reader.h"
 #include "test_bitmaps.h"
 
 namespace kestrova {
@@ -358,6 +358,10 @@ TEST(BmpCodec, RefusesMalformedFilesWithAClearReason) {
         {"TopDownRle", file({.height = -1, .bits = 8, .compression = 1, .coloursUsed = 1}), "RLE"},
         {"TooManyColours", file({.bits = 4, .coloursUsed = 17}), "使用色数 17"},
         {"HugeImage", file({.width = 32768, .height = 32769, .bits = 32}), "大きすぎます"},
+        {"OneBitRowOfTwoGigapixels", file({.width = INT32_MAX, .height = 1, .bits = 1}),
+         "大きすぎます"},
+        {"OneBitOverThePixelLimit", file({.width = 65535, .height = 1025, .bits = 1}),
+         "大きすぎます"},
         {"CutInInfoHeader", cut(file({}), 30), "途中で終わっています"},
         {"CutInMasks", cut(file({.bits = 16, .compression = 3, .masks = {0xF800, 0x07E0}}), 62),
          "マスク"},
