@@ -193,7 +193,8 @@ TEST(LoadBounds, DeclaredImagesHoldTwoImagesAtMostAtEveryDepthAndMode) {
 
 // Writes `bytes` at `offset` of an existing file; what lies before them and was never written
 // stays a hole of the file.
-void writeAt(const fs::path& file, uint64_t offset, std::span<const uint8_t> bytes) {
+[[maybe_unused]] void writeAt(const fs::path& file, uint64_t offset,
+                              std::span<const uint8_t> bytes) {
     std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
     stream.seekp(static_cast<std::streamoff>(offset));
     stream.write(reinterpret_cast<const char*>(bytes.data()),
