@@ -11,8 +11,8 @@
 
 #include "entries/data_struct.h"
 #include "entries/entry_list.h"
+#include "form/entry_panel_state.h"
 #include "form/file_requests.h"
-#include "form/inspector_state.h"
 #include "form/popup_menu_state.h"
 
 namespace kestrova {
@@ -30,7 +30,7 @@ class FormView {
     /// Selects line `index` (-1: none) and scrolls it into view. Reports nothing back.
     virtual void showSelection(int index) = 0;
     /// The value labels, the transparency controls, the corner list and the colour box.
-    virtual void showInspector(const InspectorState& state) = 0;
+    virtual void showEntryPanel(const EntryPanelState& state) = 0;
     /// The preview of `entry` (nullptr: empty): a bitmap entry's Bitmap stretched and opaque, a
     /// PNG entry's image stretched with its own transparency.
     virtual void showPreview(const TDataStruct* entry) = 0;

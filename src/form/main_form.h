@@ -1,6 +1,6 @@
 #pragma once
 // The main window's behaviour, without any toolkit: the entry list and which entry is selected,
-// the inspector of the selected entry, list editing, reordering and file drop, the drag
+// the panel of the selected entry, list editing, reordering and file drop, the drag
 // scrolling, the popup menu, the exports and the writing of the icon. A view (FormView) forwards
 // the user's actions to the handlers below and shows what the form tells it; the form is the one
 // owner of the list, the selection and the state shown.
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "entries/entry_list.h"
+#include "form/entry_panel_state.h"
 #include "form/form_view.h"
-#include "form/inspector_state.h"
 #include "form/popup_menu_state.h"
 
 namespace kestrova {
@@ -44,7 +44,7 @@ class TMain_Form {
     /// The direction of drag scrolling: kScrollUp or kScrollDown.
     uint16_t ScrollDirection() const { return m_scrollDirection; }
     bool scrollTimerOn() const { return m_scrollTimerOn; }
-    const InspectorState& inspector() const { return m_inspector; }
+    const EntryPanelState& entryPanel() const { return m_entryPanel; }
     const MenuState& menu() const { return m_menu; }
     const OpenRequest& openRequest() const { return m_openRequest; }
 
@@ -71,7 +71,7 @@ class TMain_Form {
     void DataListEndDrag();
     void Timer1Timer();
 
-    // The inspector and the popup menu.
+    // The entry panel and the popup menu.
     /// The radio button whose Tag is `tag` was checked.
     void RB_Click(int tag);
     /// CB1's item `corner` was chosen.
@@ -105,7 +105,7 @@ class TMain_Form {
     int m_tag = 0;
     uint16_t m_scrollDirection = kScrollUp;
     bool m_scrollTimerOn = false;
-    InspectorState m_inspector;
+    EntryPanelState m_entryPanel;
     MenuState m_menu;
     OpenRequest m_openRequest = sourceOpenRequest();
     Colour m_colourDialogColour = kBlack;  // CD1: the colour last confirmed in it

@@ -91,7 +91,7 @@ void TMain_Form::Up_BtnClick() {
         if (m_selected <= 0) {
             return;
         }
-        // The inspector already shows the moved entry.
+        // The entry panel already shows the moved entry.
         const auto selected = static_cast<size_t>(m_selected);
         m_entries.exchange(selected - 1, selected);
         m_selected -= 1;
@@ -141,7 +141,7 @@ void TMain_Form::DataListDragDrop(int line) {
         if (m_selected < 0) {
             return;
         }
-        // The inspector already shows the dragged entry.
+        // The entry panel already shows the dragged entry.
         m_entries.move(static_cast<size_t>(m_selected), static_cast<size_t>(target));
         m_selected = target;
         showList();

@@ -74,7 +74,7 @@ class MainWindow : public QWidget, public FormView {
     // The view.
     void showNames(const EntryList& entries) override;
     void showSelection(int index) override;
-    void showInspector(const InspectorState& state) override;
+    void showEntryPanel(const EntryPanelState& state) override;
     void showPreview(const TDataStruct* entry) override;
     void showListButtons(const ListButtonState& state) override;
     void showMenu(const MenuState& state) override;

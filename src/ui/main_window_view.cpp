@@ -35,7 +35,7 @@ void MainWindow::showSelection(int index) {
     m_dataList->setItemIndex(index);
 }
 
-void MainWindow::showInspector(const InspectorState& state) {
+void MainWindow::showEntryPanel(const EntryPanelState& state) {
     m_widthLbl->setText(QString::fromStdString(state.width));
     m_heightLbl->setText(QString::fromStdString(state.height));
     m_colorLbl->setText(QString::fromStdString(state.colorBits));
@@ -139,7 +139,7 @@ void MainWindow::closeWindow() {
 }
 
 void MainWindow::applyTabStops() {
-    const auto tabStops = modeTabStops(m_form.inspector());
+    const auto tabStops = modeTabStops(m_form.entryPanel());
     for (int tag = 0; tag < kModeButtonCount; ++tag) {
         modeButton(tag)->setFocusPolicy(tabStops[tag] ? Qt::StrongFocus : Qt::ClickFocus);
     }
@@ -149,7 +149,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Alt+T: the focus goes to the transparency group's control the form names.
     if (watched == m_gb03 && event->type() == QEvent::Shortcut) {
         QWidget* const controls[] = {m_rb1, m_cb1, m_rb2, m_rb3, m_rb4, m_rb5};
-        const GroupControl target = groupAcceleratorTarget(m_form.inspector());
+        const GroupControl target = groupAcceleratorTarget(m_form.entryPanel());
         if (target != GroupControl::none) {
             controls[static_cast<int>(target)]->setFocus(Qt::ShortcutFocusReason);
         }

@@ -9,9 +9,9 @@
 namespace kestrova::test {
 namespace {
 
-bool inspectorReset(const FakeView& view) {
-    return view.preview == nullptr && view.inspector.width.empty() && view.inspector.mask.empty() &&
-           !view.inspector.groupEnabled;
+bool entryPanelReset(const FakeView& view) {
+    return view.preview == nullptr && view.entryPanel.width.empty() &&
+           view.entryPanel.mask.empty() && !view.entryPanel.groupEnabled;
 }
 
 TEST(AddTest, ToAnEmptyListSelectsTheFirstEntry) {
@@ -19,7 +19,7 @@ TEST(AddTest, ToAnEmptyListSelectsTheFirstEntry) {
     fixture.add(fixture.writeLetterBmps(3));
     EXPECT_EQ(fixture.entryNames(), letterNames("abc"));
     EXPECT_EQ(fixture.form.selected(), 0);
-    EXPECT_EQ(fixture.view.inspector.width, "11");
+    EXPECT_EQ(fixture.view.entryPanel.width, "11");
     ASSERT_EQ(fixture.view.openShown.size(), 1u);
     EXPECT_EQ(fixture.view.openShown[0].filter,
               "Bitmapファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|Iconファイル(*.ico)|*.ico|"
@@ -40,7 +40,7 @@ TEST_P(AddToNonEmptyListTest, SelectsTheLastEntry) {
                               : std::vector<std::string>{fixture.writeBytes("n.txt", {'t'})});
     const int last = yieldsEntries ? 3 : 1;
     EXPECT_EQ(fixture.form.selected(), last);
-    EXPECT_EQ(fixture.view.inspector.width, std::to_string(11 + last));
+    EXPECT_EQ(fixture.view.entryPanel.width, std::to_string(11 + last));
     EXPECT_ENABLING_RULES(fixture);
 }
 
@@ -51,7 +51,7 @@ TEST(AddTest, NamesThatYieldNoEntry) {
     fixture.add({fixture.writeBytes("n.txt", {'t'}), fixture.path("typed-name-missing.bmp"),
                  utf8FromPath(fixture.folder.path())});
     EXPECT_TRUE(fixture.form.entries().empty());
-    EXPECT_TRUE(inspectorReset(fixture.view));
+    EXPECT_TRUE(entryPanelReset(fixture.view));
     EXPECT_TRUE(fixture.view.errors.empty());
     EXPECT_ENABLING_RULES(fixture);
 
@@ -118,7 +118,7 @@ TEST(DropTest, FilesInDropOrderSelectedAsAddDoes) {
     fixture.form.DataListFileDrop({sources[1], sources[0]});
     EXPECT_EQ(fixture.entryNames(), letterNames("ba"));
     EXPECT_EQ(fixture.form.selected(), 0);
-    EXPECT_EQ(fixture.view.inspector.width, "12");
+    EXPECT_EQ(fixture.view.entryPanel.width, "12");
     EXPECT_EQ(fixture.view.broughtToFront, 1);
     fixture.form.DataListFileDrop({sources[2]});
     EXPECT_EQ(fixture.entryNames(), letterNames("bac"));
@@ -159,10 +159,10 @@ TEST_P(DeleteTest, SelectsTheEntryInItsPlaceOrTheLast) {
     EXPECT_EQ(fixture.entryNames(), letterNames(c.left));
     EXPECT_EQ(fixture.form.selected(), c.selected);
     if (c.selected < 0) {
-        EXPECT_TRUE(inspectorReset(fixture.view));
+        EXPECT_TRUE(entryPanelReset(fixture.view));
     } else {
         const char letter = c.left[static_cast<size_t>(c.selected)];
-        EXPECT_EQ(fixture.view.inspector.width, std::to_string(11 + (letter - 'a')));
+        EXPECT_EQ(fixture.view.entryPanel.width, std::to_string(11 + (letter - 'a')));
     }
     EXPECT_ENABLING_RULES(fixture);
 }
@@ -171,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
                          testing::Values(DeleteCase{4, 3, "abc", 2}, DeleteCase{4, 1, "acd", 1},
                                          DeleteCase{4, 0, "bcd", 0}, DeleteCase{1, 0, "", -1}));
 
-TEST(ClearTest, EmptiesTheListAndResetsTheInspector) {
+TEST(ClearTest, EmptiesTheListAndResetsTheEntryPanel) {
     FormFixture fixture;
     fixture.add(fixture.writeLetterBmps(3));
     fixture.form.Clear_BtnClick();
     EXPECT_TRUE(fixture.form.entries().empty());
     EXPECT_TRUE(fixture.view.names.empty());
     EXPECT_EQ(fixture.form.selected(), -1);
-    EXPECT_TRUE(inspectorReset(fixture.view));
+    EXPECT_TRUE(entryPanelReset(fixture.view));
     EXPECT_ENABLING_RULES(fixture);
 
     // Without a selection the editing handlers do nothing and report nothing.
@@ -211,13 +211,13 @@ TEST(ArrowTest, UpThreeTimesBringsTheFourthEntryToTheTop) {
     FormFixture fixture;
     fixture.add(fixture.writeLetterBmps(4));
     fixture.clickLine(3);
-    EXPECT_EQ(fixture.view.inspector.width, "14");
+    EXPECT_EQ(fixture.view.entryPanel.width, "14");
     const std::string orders[] = {"abdc", "adbc", "dabc"};
     for (int press = 0; press < 3; ++press) {
         fixture.form.Up_BtnClick();
         EXPECT_EQ(fixture.entryNames(), letterNames(orders[press]));
         EXPECT_EQ(fixture.form.selected(), 2 - press);
-        EXPECT_EQ(fixture.view.inspector.width, "14");
+        EXPECT_EQ(fixture.view.entryPanel.width, "14");
         EXPECT_ENABLING_RULES(fixture);
     }
 }
@@ -238,7 +238,7 @@ TEST_P(DragDropTest, MovesTheSelectedEntry) {
     fixture.form.DataListDragDrop(c.line);
     EXPECT_EQ(fixture.entryNames(), letterNames(c.order));
     EXPECT_EQ(fixture.form.selected(), c.selected);
-    EXPECT_EQ(fixture.view.inspector.width, "11");  // still the dragged entry
+    EXPECT_EQ(fixture.view.entryPanel.width, "11");  // still the dragged entry
     // Records move with their lines.
     EXPECT_EQ(fixture.selectedEntry().Bitmap.width(), 11);
     EXPECT_ENABLING_RULES(fixture);
@@ -313,7 +313,7 @@ TEST(SelectionTest, TheFormOwnsTheSelection) {
     fixture.add(fixture.writeLetterBmps(3));
     fixture.clickLine(2);
     EXPECT_EQ(fixture.form.selected(), 2);
-    EXPECT_EQ(fixture.view.inspector.width, "13");
+    EXPECT_EQ(fixture.view.entryPanel.width, "13");
     EXPECT_ENABLING_RULES(fixture);
     // A list box cannot lose its selection to the user: the view shows the form's again.
     fixture.clickLine(-1);
@@ -322,7 +322,7 @@ TEST(SelectionTest, TheFormOwnsTheSelection) {
     fixture.clickLine(3);
     EXPECT_EQ(fixture.form.selected(), 2);
     EXPECT_EQ(fixture.view.selection, 2);
-    // Edits reach the entry the inspector shows.
+    // Edits reach the entry the entry panel shows.
     fixture.form.RB_Click(tmOriginal);
     EXPECT_EQ(GetData(fixture.form.entries(), 2).TransMode, tmOriginal);
     EXPECT_EQ(GetData(fixture.form.entries(), 0).TransMode, tmCorner);

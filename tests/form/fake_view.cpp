@@ -1,7 +1,7 @@
 #include "fake_view.h"
 
-#include "../support/png_builder.h"
 #include "../support/dialog_answers.h"
+#include "../support/png_builder.h"
 #include "imaging/bmp_codec.h"
 #include "os/file_io.h"
 
@@ -133,7 +133,7 @@ std::string FormFixture::enablingRuleBroken() {
                std::string(any ? "enabled" : "disabled");
     }
     const int shown = form.selected();
-    const InspectorState& state = view.inspector;
+    const EntryPanelState& state = view.entryPanel;
     std::vector<std::pair<const char*, bool>> rules{
         {"GB03", state.groupEnabled == (shown >= 0)},
         {"RB5", state.modeEnabled[tmOriginal]},

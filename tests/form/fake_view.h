@@ -22,7 +22,7 @@ class FakeView : public FormView {
   public:
     void showNames(const EntryList& entries) override;
     void showSelection(int index) override;
-    void showInspector(const InspectorState& state) override { inspector = state; }
+    void showEntryPanel(const EntryPanelState& state) override { entryPanel = state; }
     void showPreview(const TDataStruct* entry) override { preview = entry; }
     void showListButtons(const ListButtonState& state) override { listButtons = state; }
     void showMenu(const MenuState& state) override { menu = state; }
@@ -40,7 +40,7 @@ class FakeView : public FormView {
     // What is shown.
     std::vector<std::string> names;
     int selection = -1;
-    InspectorState inspector;
+    EntryPanelState entryPanel;
     const TDataStruct* preview = nullptr;
     ListButtonState listButtons;
     MenuState menu;

@@ -26,11 +26,11 @@ TEST(FormShowTest, FirstShowResetsAndLaterShowsChangeNothing) {
     EXPECT_EQ(form.Tag(), 0);
     form.FormShow();
     EXPECT_EQ(form.Tag(), 1);
-    const InspectorState reset;
-    EXPECT_EQ(view.inspector, reset);
-    EXPECT_EQ(view.inspector.checkedMode, tmCorner);
-    EXPECT_EQ(view.inspector.corner, 0);
-    EXPECT_EQ(view.inspector.colour, kTeal);
+    const EntryPanelState reset;
+    EXPECT_EQ(view.entryPanel, reset);
+    EXPECT_EQ(view.entryPanel.checkedMode, tmCorner);
+    EXPECT_EQ(view.entryPanel.corner, 0);
+    EXPECT_EQ(view.entryPanel.colour, kTeal);
     EXPECT_EQ(view.listButtons, ListButtonState{});
     EXPECT_EQ(view.preview, nullptr);
     EXPECT_EQ(form.openRequest().filterIndex, 1);
@@ -38,10 +38,10 @@ TEST(FormShowTest, FirstShowResetsAndLaterShowsChangeNothing) {
 
     FormFixture fixture;
     fixture.add({fixture.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
-    const InspectorState shown = fixture.view.inspector;
+    const EntryPanelState shown = fixture.view.entryPanel;
     fixture.form.FormShow();
-    EXPECT_EQ(fixture.view.inspector, shown);
-    EXPECT_EQ(fixture.view.inspector.width, "16");
+    EXPECT_EQ(fixture.view.entryPanel, shown);
+    EXPECT_EQ(fixture.view.entryPanel.width, "16");
     EXPECT_EQ(fixture.form.selected(), 0);
     EXPECT_ENABLING_RULES(fixture);
 }

@@ -64,7 +64,7 @@ void ListViewTest::slipBelowTheDragThreshold_data() {
 }
 
 // The press selects its line; a release on the next line, too close for a drag, moves nothing.
-// Then a radio button edits the entry the list highlights and the inspector shows.
+// Then a radio button edits the entry the list highlights and the entry panel shows.
 void ListViewTest::slipBelowTheDragThreshold() {
     QFETCH(int, selectedBefore);
     QFETCH(int, slip);

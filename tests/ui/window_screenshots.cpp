@@ -35,7 +35,7 @@ bool save(const QPixmap& pixmap, const QDir& folder, const char* name) {
     return true;
 }
 
-// The first entry with a mask shows the most of the inspector.
+// The first entry with a mask shows the most of the entry panel.
 int entryWithMask(TMain_Form& form) {
     for (size_t i = 0; i < form.entries().count(); ++i) {
         if (GetData(form.entries(), i).Mask.width() > 0) {

@@ -1,4 +1,4 @@
-// The inspector: the window-wide reset and refresh, what selecting an entry shows, the
+// The entry panel: the window-wide reset and refresh, what selecting an entry shows, the
 // transparency settings, the colour dialog, and the popup menu's state and depth commands.
 
 #include "form/main_form.h"
@@ -6,9 +6,9 @@
 namespace kestrova {
 
 void TMain_Form::ResetControls() {
-    m_inspector = resetInspector(m_inspector);
+    m_entryPanel = resetEntryPanel(m_entryPanel);
     m_view.showPreview(nullptr);
-    m_view.showInspector(m_inspector);
+    m_view.showEntryPanel(m_entryPanel);
     m_view.showListButtons(listButtons(m_entries.count()));
 }
 
@@ -26,27 +26,27 @@ void TMain_Form::showSelectedEntry() {
     if (entry == nullptr) {
         return;
     }
-    m_inspector = inspectEntry(m_inspector, *entry);
+    m_entryPanel = entryPanelFor(m_entryPanel, *entry);
     m_view.showPreview(entry);
-    m_view.showInspector(m_inspector);
+    m_view.showEntryPanel(m_entryPanel);
 }
 
 void TMain_Form::RB_Click(int tag) {
     handle([this, tag] {
         TDataStruct* entry = selectedEntry();
         if (entry == nullptr) {
-            m_inspector.checkedMode = tag;  // checked by the user all the same
+            m_entryPanel.checkedMode = tag;  // checked by the user all the same
             return;
         }
         entry->TransMode = static_cast<int16_t>(tag);
-        m_inspector = checkMode(m_inspector, tag);
-        m_view.showInspector(m_inspector);
+        m_entryPanel = checkMode(m_entryPanel, tag);
+        m_view.showEntryPanel(m_entryPanel);
     });
 }
 
 void TMain_Form::CB_Change(int corner) {
     handle([this, corner] {
-        m_inspector.corner = corner;
+        m_entryPanel.corner = corner;
         if (TDataStruct* entry = selectedEntry()) {
             entry->Corner = static_cast<int16_t>(corner);
         }
@@ -55,7 +55,7 @@ void TMain_Form::CB_Change(int corner) {
 
 void TMain_Form::CCB_Change(Colour colour) {
     handle([this, colour] {
-        m_inspector.colour = colour;
+        m_entryPanel.colour = colour;
         if (TDataStruct* entry = selectedEntry()) {
             entry->TransColor = colour;
         }
@@ -70,8 +70,8 @@ void TMain_Form::CCB1DblClick() {
             return;
         }
         m_colourDialogColour = *colour;
-        m_inspector.colour = *colour;
-        m_view.showInspector(m_inspector);
+        m_entryPanel.colour = *colour;
+        m_view.showEntryPanel(m_entryPanel);
         if (TDataStruct* entry = selectedEntry()) {
             entry->TransColor = *colour;
         }
@@ -94,8 +94,8 @@ void TMain_Form::D_Click(DepthItem item) {
         m_menu.checkedDepth = item;
         m_view.showMenu(m_menu);
         entry->ColorBits = depthBits(item);
-        m_inspector.colorBits = std::to_string(entry->ColorBits);
-        m_view.showInspector(m_inspector);
+        m_entryPanel.colorBits = std::to_string(entry->ColorBits);
+        m_view.showEntryPanel(m_entryPanel);
     });
 }
 

@@ -1,4 +1,4 @@
-// The inspector: what selecting an entry shows, the transparency controls, the colour dialog,
+// The entry panel: what selecting an entry shows, the transparency controls, the colour dialog,
 // the keyboard focus in the transparency group, and the popup menu's state and depth commands.
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST_P(BitmapEntryTest, ShowsPropertiesAndEnablesByMaskAndDepth) {
     const Bitmap image = patternBitmap(16, 16, c.bits);
     fixture.add({c.masked ? fixture.writeStackedBmp("s.bmp", image, halfMask(16, 16))
                           : fixture.writeBmp("s.bmp", image)});
-    const InspectorState& shown = fixture.view.inspector;
+    const EntryPanelState& shown = fixture.view.entryPanel;
     EXPECT_EQ(shown.width, "16");
     EXPECT_EQ(shown.height, "16");
     EXPECT_EQ(shown.colorBits, std::to_string(c.bits));
@@ -43,11 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(row.param.bits) + (row.param.masked ? "BitsMasked" : "Bits");
     });
 
-TEST(InspectorTest, PngEntry) {
+TEST(EntryPanelTest, PngEntry) {
     FormFixture fixture;
     fixture.add({fixture.writePng("p.png", 40, 30)});
     ASSERT_TRUE(fixture.view.errors.empty());
-    const InspectorState& shown = fixture.view.inspector;
+    const EntryPanelState& shown = fixture.view.entryPanel;
     EXPECT_EQ(shown.width, "40");
     EXPECT_EQ(shown.height, "30");
     EXPECT_EQ(shown.colorBits, "32");
@@ -58,17 +58,17 @@ TEST(InspectorTest, PngEntry) {
     EXPECT_ENABLING_RULES(fixture);
 }
 
-TEST(InspectorTest, MaskModeWithoutMaskIsCheckedAndDisabled) {
+TEST(EntryPanelTest, MaskModeWithoutMaskIsCheckedAndDisabled) {
     FormFixture fixture;
     fixture.add({fixture.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
     fixture.selectedEntry().TransMode = tmMask;
     fixture.clickLine(0);
-    EXPECT_EQ(fixture.view.inspector.checkedMode, tmMask);
-    EXPECT_FALSE(fixture.view.inspector.modeEnabled[tmMask]);
+    EXPECT_EQ(fixture.view.entryPanel.checkedMode, tmMask);
+    EXPECT_FALSE(fixture.view.entryPanel.modeEnabled[tmMask]);
     EXPECT_ENABLING_RULES(fixture);
 }
 
-TEST(InspectorTest, StoredValuesOutOfRange) {
+TEST(EntryPanelTest, StoredValuesOutOfRange) {
     FormFixture fixture;
     fixture.add({fixture.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
     fixture.form.RB_Click(tmColor);
@@ -77,19 +77,19 @@ TEST(InspectorTest, StoredValuesOutOfRange) {
     entry.Corner = 9;
     entry.TransColor = 0x123456;
     fixture.clickLine(0);
-    EXPECT_EQ(fixture.view.inspector.checkedMode, tmColor);  // left as it was
-    EXPECT_EQ(fixture.view.inspector.corner, -1);
-    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x123456});
+    EXPECT_EQ(fixture.view.entryPanel.checkedMode, tmColor);  // left as it was
+    EXPECT_EQ(fixture.view.entryPanel.corner, -1);
+    EXPECT_EQ(fixture.view.entryPanel.colour, Colour{0x123456});
     EXPECT_ENABLING_RULES(fixture);
 }
 
-TEST(InspectorTest, ResetKeepsTheRadioButtonsEnabledStates) {
+TEST(EntryPanelTest, ResetKeepsTheRadioButtonsEnabledStates) {
     FormFixture fixture;
     fixture.add(
         {fixture.writeBmp("b.bmp", patternBitmap(8, 8, 24)), fixture.writePng("p.png", 8, 8)});
     fixture.form.Del_BtnClick();  // the PNG entry is shown afterwards
     fixture.form.Del_BtnClick();
-    const InspectorState& shown = fixture.view.inspector;
+    const EntryPanelState& shown = fixture.view.entryPanel;
     EXPECT_FALSE(shown.groupEnabled);
     EXPECT_EQ(shown.modeEnabled, (std::array<bool, 5>{false, false, false, false, true}));
     EXPECT_EQ(shown.checkedMode, tmCorner);
@@ -114,9 +114,9 @@ TEST_P(RadioButtonTest, StoresTheModeAndEnablesItsChoice) {
     fixture.form.RB_Click(c.mode == tmColor ? tmCorner : tmColor);
     fixture.form.RB_Click(c.mode);
     EXPECT_EQ(fixture.selectedEntry().TransMode, c.mode);
-    EXPECT_EQ(fixture.view.inspector.checkedMode, c.mode);
-    EXPECT_EQ(fixture.view.inspector.cornerEnabled, c.cornerList);
-    EXPECT_EQ(fixture.view.inspector.colourEnabled, c.colourBox);
+    EXPECT_EQ(fixture.view.entryPanel.checkedMode, c.mode);
+    EXPECT_EQ(fixture.view.entryPanel.cornerEnabled, c.cornerList);
+    EXPECT_EQ(fixture.view.entryPanel.colourEnabled, c.colourBox);
     EXPECT_ENABLING_RULES(fixture);
 }
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, RadioButtonTest,
                                          RadioCase{tmAlpha, false, false},
                                          RadioCase{tmOriginal, false, false}));
 
-TEST(InspectorTest, CornerAndListedColourGoToTheSelectedEntry) {
+TEST(EntryPanelTest, CornerAndListedColourGoToTheSelectedEntry) {
     FormFixture fixture;
     fixture.add(fixture.writeLetterBmps(2));
     fixture.form.CB_Change(1);
@@ -136,11 +136,11 @@ TEST(InspectorTest, CornerAndListedColourGoToTheSelectedEntry) {
     fixture.form.CCB_Change(0x808080);
     EXPECT_EQ(GetData(fixture.form.entries(), 0).TransColor, Colour{0x808080});
     fixture.clickLine(1);
-    EXPECT_EQ(fixture.view.inspector.corner, 0);
-    EXPECT_EQ(fixture.view.inspector.colour, kTeal);
+    EXPECT_EQ(fixture.view.entryPanel.corner, 0);
+    EXPECT_EQ(fixture.view.entryPanel.colour, kTeal);
     fixture.clickLine(0);
-    EXPECT_EQ(fixture.view.inspector.corner, 1);
-    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x808080});
+    EXPECT_EQ(fixture.view.entryPanel.corner, 1);
+    EXPECT_EQ(fixture.view.entryPanel.colour, Colour{0x808080});
     EXPECT_EQ(GetData(fixture.form.entries(), 1).Corner, 0);
     EXPECT_ENABLING_RULES(fixture);
 }
@@ -156,13 +156,13 @@ TEST(ColourDialogTest, DoubleClickSetsTheEntrysColour) {
 
     fixture.view.colourAnswers.push_back(Colour{0x123456});
     fixture.form.CCB1DblClick();
-    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x123456});
+    EXPECT_EQ(fixture.view.entryPanel.colour, Colour{0x123456});
     EXPECT_EQ(fixture.selectedEntry().TransColor, Colour{0x123456});
 
     fixture.clickLine(1);
-    EXPECT_EQ(fixture.view.inspector.colour, kTeal);
+    EXPECT_EQ(fixture.view.entryPanel.colour, kTeal);
     fixture.clickLine(0);
-    EXPECT_EQ(fixture.view.inspector.colour, Colour{0x123456});
+    EXPECT_EQ(fixture.view.entryPanel.colour, Colour{0x123456});
 
     // The dialog opens with the colour last confirmed in it.
     fixture.view.colourAnswers.push_back(Colour{0x0000FF});
@@ -219,12 +219,12 @@ TEST(PopupMenuTest, DepthCommandSetsTheDeclaredDepth) {
     fixture.form.PM1Popup();
     fixture.form.D_Click(DepthItem::D_8bit);
     EXPECT_EQ(fixture.selectedEntry().ColorBits, 8);
-    EXPECT_EQ(fixture.view.inspector.colorBits, "8");
+    EXPECT_EQ(fixture.view.entryPanel.colorBits, "8");
     EXPECT_EQ(fixture.view.menu.checkedDepth, DepthItem::D_8bit);
     EXPECT_EQ(fixture.view.preview, preview);
     fixture.form.D_Click(DepthItem::D_4bit);
     EXPECT_EQ(fixture.selectedEntry().ColorBits, 4);
-    EXPECT_EQ(fixture.view.inspector.colorBits, "4");
+    EXPECT_EQ(fixture.view.entryPanel.colorBits, "4");
     fixture.form.PM1Popup();
     EXPECT_EQ(fixture.view.menu.checkedDepth, DepthItem::D_4bit);
     EXPECT_ENABLING_RULES(fixture);
@@ -244,7 +244,7 @@ class GroupFocusTest : public testing::TestWithParam<FocusCase> {};
 // takes Tab so that none is skipped; Alt+T goes to the group's first enabled control.
 TEST_P(GroupFocusTest, TabStopsAndAccelerator) {
     const FocusCase& c = GetParam();
-    InspectorState state;
+    EntryPanelState state;
     state.groupEnabled = true;
     state.modeEnabled = c.enabled;
     state = checkMode(state, c.checked);

@@ -1,4 +1,4 @@
-#include "form/inspector_state.h"
+#include "form/entry_panel_state.h"
 
 #include <vector>
 
@@ -10,21 +10,21 @@ namespace {
 
 constexpr size_t kBitCountOffset = kBmpFileHeaderSize + 14;  // in the 40-byte info header
 
-void updateChoiceControls(InspectorState& state) {
+void updateChoiceControls(EntryPanelState& state) {
     state.cornerEnabled = state.checkedMode == tmCorner;
     state.colourEnabled = state.checkedMode == tmColor;
 }
 
 }  // namespace
 
-InspectorState resetInspector(const InspectorState& before) {
-    InspectorState state;
+EntryPanelState resetEntryPanel(const EntryPanelState& before) {
+    EntryPanelState state;
     state.modeEnabled = before.modeEnabled;
     return state;
 }
 
-InspectorState inspectEntry(const InspectorState& before, const TDataStruct& entry) {
-    InspectorState state = before;
+EntryPanelState entryPanelFor(const EntryPanelState& before, const TDataStruct& entry) {
+    EntryPanelState state = before;
     state.groupEnabled = true;
     if (entry.DataType == kPngEntry) {
         state.modeEnabled = {false, false, false, false, true};
@@ -49,8 +49,8 @@ InspectorState inspectEntry(const InspectorState& before, const TDataStruct& ent
     return state;
 }
 
-InspectorState checkMode(const InspectorState& before, int mode) {
-    InspectorState state = before;
+EntryPanelState checkMode(const EntryPanelState& before, int mode) {
+    EntryPanelState state = before;
     state.checkedMode = mode;
     updateChoiceControls(state);
     return state;
@@ -67,7 +67,7 @@ int serialisedBitCount(const Bitmap& bitmap) {
     return reader.u16le("bit count");
 }
 
-std::array<bool, kModeButtonCount> modeTabStops(const InspectorState& state) {
+std::array<bool, kModeButtonCount> modeTabStops(const EntryPanelState& state) {
     const int checked = state.checkedMode;
     if (checked >= 0 && checked < kModeButtonCount && state.modeEnabled[checked]) {
         std::array<bool, kModeButtonCount> stops{};
@@ -77,7 +77,7 @@ std::array<bool, kModeButtonCount> modeTabStops(const InspectorState& state) {
     return state.modeEnabled;
 }
 
-GroupControl groupAcceleratorTarget(const InspectorState& state) {
+GroupControl groupAcceleratorTarget(const EntryPanelState& state) {
     if (!state.groupEnabled) {
         return GroupControl::none;
     }
