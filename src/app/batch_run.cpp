@@ -25,10 +25,13 @@ std::string errorLine(std::string_view kind, std::string_view message) {
 // Files are compared by identity, so that another name for the same file is caught too.
 void refuseInputAsOutput(const std::filesystem::path& output, const std::filesystem::path& list,
                          const std::vector<std::string>& lines) {
+    std::error_code ec;
+    if (!std::filesystem::exists(output, ec)) {
+        return;  // a new file is none of the inputs, and the sources need not be looked up
+    }
     std::vector<std::filesystem::path> inputs = sourceFiles(lines);
     inputs.push_back(list);
     for (const std::filesystem::path& input : inputs) {
-        std::error_code ec;
         if (std::filesystem::equivalent(output, input, ec)) {
             throw cannotCreateError(output, "読み込むファイルと同じファイルには書き込めません");
         }

@@ -1,14 +1,7 @@
 #include "form/entry_panel_state.h"
 
-#include <vector>
-
-#include "imaging/bmp_codec.h"
-#include "imaging/byte_reader.h"
-
 namespace kestrova {
 namespace {
-
-constexpr size_t kBitCountOffset = kBmpFileHeaderSize + 14;  // in the 40-byte info header
 
 void updateChoiceControls(EntryPanelState& state) {
     state.cornerEnabled = state.checkedMode == tmCorner;
@@ -37,7 +30,7 @@ EntryPanelState entryPanelFor(const EntryPanelState& before, const TDataStruct& 
         state.modeEnabled = {true, true, hasMask, hasMask && takesAlphaMask(entry.Bitmap), true};
         state.width = std::to_string(entry.Bitmap.width());
         state.height = std::to_string(entry.Bitmap.height());
-        state.colorBits = std::to_string(serialisedBitCount(entry.Bitmap));
+        state.colorBits = std::to_string(entry.Bitmap.bitCount());
         state.mask = hasMask ? "Yes" : "No";
     }
     if (entry.TransMode >= tmCorner && entry.TransMode <= tmOriginal) {
@@ -59,12 +52,6 @@ EntryPanelState checkMode(const EntryPanelState& before, int mode) {
 ListButtonState listButtons(size_t entryCount) {
     const bool any = entryCount > 0;
     return {any, any, any};
-}
-
-int serialisedBitCount(const Bitmap& bitmap) {
-    const std::vector<uint8_t> file = serialiseBmp(bitmap);
-    ByteReader reader(file, kBitCountOffset);
-    return reader.u16le("bit count");
 }
 
 std::array<bool, kModeButtonCount> modeTabStops(const EntryPanelState& state) {

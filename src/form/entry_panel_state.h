@@ -57,9 +57,6 @@ EntryPanelState checkMode(const EntryPanelState& before, int mode);
 /// The buttons that need at least one entry.
 ListButtonState listButtons(size_t entryCount);
 
-/// The bits per pixel that the bitmap's BMP serialisation declares.
-int serialisedBitCount(const Bitmap& bitmap);
-
 /// The radio buttons that Tab stops at, as a Windows group of radio buttons does: the checked one
 /// alone; every enabled one when the checked one is disabled, so that none can be skipped.
 std::array<bool, kModeButtonCount> modeTabStops(const EntryPanelState& state);

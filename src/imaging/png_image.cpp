@@ -251,18 +251,11 @@ class SpngStreamReader {
 // After libspng has read and checked the header and every chunk before the image data, the
 // stream is checked from the image data on: inflated and its rows checked without unfiltering a
 // pixel, which costs a fraction of a decode, and the chunks after it checked on the way to the
-// end marker. A stream cut short is reported as such, whatever else the cut made of it; the
-// check reads a valid stream to its end, so only a failed one needs walking for it.
+// end marker.
 void checkAfterHeader(const spng_ihdr& header, PngStreamInput& input) {
-    try {
-        checkPngImageData(input,
-                          PngLayout{header.width, header.height, header.bit_depth,
-                                    header.color_type,
-                                    header.interlace_method != SPNG_INTERLACE_NONE});
-    } catch (const ImageFormatError&) {
-        checkPngChunksComplete(input);
-        throw;
-    }
+    checkPngImageData(input, PngLayout{header.width, header.height, header.bit_depth,
+                                       header.color_type,
+                                       header.interlace_method != SPNG_INTERLACE_NONE});
 }
 
 }  // namespace
@@ -293,15 +286,17 @@ PngImage PngImage::validateFile(const std::filesystem::path& path, CheckedFile& 
     SpngStreamReader stream(input);
     Context ctx = newContext();
     spng_ihdr header{};
+    // A file is walked only when its check fails (a valid stream is read to its end anyway), so
+    // that a stream cut short is reported as such, whatever else the cut made of it.
     try {
         stream.attach(ctx.get());
         stream.run(spng_get_ihdr(ctx.get(), &header));
         stream.run(spng_decode_chunks(ctx.get()));
+        checkAfterHeader(header, input);
     } catch (const ImageFormatError&) {
         checkPngChunksComplete(input);
         throw;
     }
-    checkAfterHeader(header, input);
     file = input.checkedFile();
     return ofSize(header.width, header.height);
 }

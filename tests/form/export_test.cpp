@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_bitmaps.h"
 #include "entries/load_images.h"
 #include "fake_view.h"
 #include "form/entry_export.h"
@@ -25,17 +26,6 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 
 Bitmap readBmp(const std::string& path) {
     return decodeBmp(fileBytes(path));
-}
-
-Bitmap sparseMask(int32_t width, int32_t height) {
-    Bitmap mask(width, height, 1);
-    mask.setPalette({kBlack, kWhite});
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            mask.setPixelValue(x, y, (x + y) % 3 == 0 ? 1 : 0);
-        }
-    }
-    return mask;
 }
 
 // Exports the selected entry with the command of `tag`, the save dialog answering `name`.
@@ -74,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, ProposedNameTest,
 TEST(ExportTest, EveryCommandProposesTheNameOfTheEntrysPosition) {
     FormFixture fixture;
     const std::string stacked =
-        fixture.writeStackedBmp("s.bmp", patternBitmap(8, 8, 24), sparseMask(8, 8));
+        fixture.writeStackedBmp("s.bmp", patternBitmap(8, 8, 24), diagonalMask(8, 8, 3));
     fixture.add(std::vector<std::string>(100, stacked));
     const std::pair<int, std::string> cases[] = {
         {0, "Bitmap_01.bmp"}, {11, "Bitmap_12.bmp"}, {99, "Bitmap_100.bmp"}};
@@ -91,7 +81,8 @@ TEST(ExportTest, EveryCommandProposesTheNameOfTheEntrysPosition) {
 
 TEST(ExportTest, ImageAndMaskFiles) {
     FormFixture fixture;
-    fixture.add({fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 8), sparseMask(16, 16))});
+    fixture.add(
+        {fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 8), diagonalMask(16, 16, 3))});
     exportTo(fixture, kSaveImage, "image.bmp");
     exportTo(fixture, kSaveMask, "mask.bmp");
     const TDataStruct& entry = fixture.selectedEntry();
@@ -124,7 +115,7 @@ TEST_P(StackedImageTest, ImageSquareAboveMaskSquare) {
     const Bitmap image = patternBitmap(width, height, 24);
     fixture.add({fixture.writeBmp("plain.bmp", image)});
     // An icon image may be wider than high; its mask has the image's size.
-    const Bitmap mask = sparseMask(width, height);
+    const Bitmap mask = diagonalMask(width, height, 3);
     fixture.selectedEntry().Mask = mask;
     exportTo(fixture, kSaveImageMask, "stacked.bmp");
 
@@ -149,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StackedImageTest,
 
 TEST(ExportTest, StackedIndexedImageKeepsItsPalette) {
     FormFixture fixture;
-    fixture.add({fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 4), sparseMask(16, 16))});
+    fixture.add(
+        {fixture.writeStackedBmp("s.bmp", patternBitmap(16, 16, 4), diagonalMask(16, 16, 3))});
     exportTo(fixture, kSaveImageMask, "stacked.bmp");
     const TDataStruct& entry = fixture.selectedEntry();
     const Bitmap stacked = readBmp(fixture.path("stacked.bmp"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/icon_bytes.h"
+#include "../support/test_bitmaps.h"
 #include "base/error.h"
 
 namespace kestrova {
@@ -77,18 +78,6 @@ Bitmap picture(const Layout& layout) {
     return bitmap;
 }
 
-// A 1-bit mask, white (transparent) where x + y is even.
-Bitmap checkerMask(int32_t width, int32_t height) {
-    Bitmap mask(width, height, 1);
-    mask.setPalette({kBlack, kWhite});
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            mask.setPixelValue(x, y, (x + y) % 2 == 0 ? 1 : 0);
-        }
-    }
-    return mask;
-}
-
 // A 24-bit alpha mask: white, black and (red 99, green 66, blue 33) in turn, alpha FF, 00, 66.
 Bitmap alphaMask(int32_t width, int32_t height) {
     const Colour shades[] = {kWhite, kBlack, rgb(0x99, 0x66, 0x33)};
@@ -144,7 +133,7 @@ TEST(ComposeEntryImage, EveryModeAtEveryDepth) {
             SCOPED_TRACE(std::string("layout ") + layout.name + ", mode " + std::to_string(mode));
             TDataStruct entry;
             entry.Bitmap = picture(layout);
-            entry.Mask = mode == tmMask ? checkerMask(5, 3) : alphaMask(5, 3);
+            entry.Mask = mode == tmMask ? diagonalMask(5, 3, 2) : alphaMask(5, 3);
             entry.TransMode = mode;
             entry.TransColor = kRed;
             const Bitmap source = entry.Bitmap;
@@ -436,7 +425,7 @@ TEST(ComposeEntryImage, MaskModeFitsMasksOfAnySize) {
         SCOPED_TRACE(c.name);
         TDataStruct entry;
         entry.Bitmap = Bitmap(10, 3, 8);
-        entry.Mask = checkerMask(c.maskWidth, c.maskHeight);
+        entry.Mask = diagonalMask(c.maskWidth, c.maskHeight, 2);
         entry.TransMode = tmMask;
         const Bitmap mask = entry.Mask;
         const ImageBlock b = compose(entry).block;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "test_bitmaps.h"
+#include "../support/test_bitmaps.h"
 
 namespace kestrova {
 namespace {

@@ -10,7 +10,7 @@
 #include "../support/bmp_builder.h"
 #include "base/error.h"
 #include "imaging/byte_reader.h"
-#include "test_bitmaps.h"
+#include "../support/test_bitmaps.h"
 
 namespace kestrova {
 namespace {

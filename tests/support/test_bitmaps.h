@@ -45,4 +45,16 @@ inline std::vector<Colour> greys(size_t count) {
     return palette;
 }
 
+/// A 1-bit mask, black and white, white (transparent) where x + y is a multiple of `period`.
+inline Bitmap diagonalMask(int32_t width, int32_t height, int32_t period) {
+    Bitmap mask(width, height, 1);
+    mask.setPalette({kBlack, kWhite});
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            mask.setPixelValue(x, y, (x + y) % period == 0 ? 1 : 0);
+        }
+    }
+    return mask;
+}
+
 }  // namespace kestrova
