@@ -1,11 +1,12 @@
 // Start-up: without arguments the window; with arguments the batch run
 //   kestrova LISTFILE [OUTPUT.ico]
-// The executable links no Qt: the window and the save dialog are reached only when needed (see
-// app/ui_loader.h). Messages go out through C's stdio. The entry points, which differ between
+// The window and the save dialog are reached only when needed (see app/ui_loader.h). Messages go
+// out through C's stdio. The entry points, which differ between
 // systems, are in main_posix.cpp and main_windows.cpp.
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,10 +49,6 @@ bool answersOption(const std::string& arg) {
     return false;
 }
 
-void reportError(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-}
-
 }  // namespace
 
 int start(int argc, char** argv, const std::vector<std::string>& args) {
@@ -63,14 +60,15 @@ int start(int argc, char** argv, const std::vector<std::string>& args) {
             return 0;
         }
         if (args.size() == 1) {
-            handOverDialogRun(argc, argv);
+            if (const std::optional<int> exitCode = handOverDialogRun(argc, argv)) {
+                return *exitCode;
+            }
         }
     } catch (const Error& e) {
         reportError(std::string("kestrova: ") + e.kind() + ": " + e.what() + "\n");
         return 1;
     }
-    return runBatch(args, reportError,
-                              [&] { return askIconNameThroughModule(argc, argv); });
+    return runBatch(args, reportError, [&] { return askIconNameThroughModule(argc, argv); });
 }
 
 }  // namespace kestrova

@@ -51,7 +51,7 @@ int runWindowModule(int argc, char** argv) {
     startWindowProgram(argc, argv);
 }
 
-void handOverDialogRun(int argc, char** argv) {
+std::optional<int> handOverDialogRun(int argc, char** argv) {
     startWindowProgram(argc, argv);
 }
 
@@ -59,6 +59,10 @@ void handOverDialogRun(int argc, char** argv) {
 // again from the start, which is as right, only slower.
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
     startWindowProgram(argc, argv);
+}
+
+void reportError(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace kestrova

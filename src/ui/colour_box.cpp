@@ -1,74 +1,17 @@
 #include "ui/colour_box.h"
 
-#include <span>
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
+#include "form/colour_list.h"
 #include "ui/image_conversion.h"
 
 namespace kestrova {
 namespace {
 
-struct NamedColour {
-    Colour value;
-    const char* name;
-};
-
-// Colour values are 0x00BBGGRR.
-constexpr NamedColour kStandardColours[] = {
-    {0x000000, "Black"},  {0x000080, "Maroon"},  {0x008000, "Green"}, {0x008080, "Olive"},
-    {0x800000, "Navy"},   {0x800080, "Purple"},  {0x808000, "Teal"},  {0x808080, "Gray"},
-    {0xC0C0C0, "Silver"}, {0x0000FF, "Red"},     {0x00FF00, "Lime"},  {0x00FFFF, "Yellow"},
-    {0xFF0000, "Blue"},   {0xFF00FF, "Fuchsia"}, {0xFFFF00, "Aqua"},  {0xFFFFFF, "White"},
-};
-
-constexpr NamedColour kExtendedColours[] = {
-    {0xC0DCC0, "MoneyGreen"},
-    {0xF0CAA6, "SkyBlue"},
-    {0xF0FBFF, "Cream"},
-    {0xA4A0A0, "MedGray"},
-};
-
-// System colours by their Windows index; the icon writer resolves them through the same fixed
-// table as the swatches.
-constexpr NamedColour kSystemColours[] = {
-    {systemColour(0), "ScrollBar"},
-    {systemColour(1), "Background"},
-    {systemColour(2), "ActiveCaption"},
-    {systemColour(3), "InactiveCaption"},
-    {systemColour(4), "Menu"},
-    {systemColour(5), "Window"},
-    {systemColour(6), "WindowFrame"},
-    {systemColour(7), "MenuText"},
-    {systemColour(8), "WindowText"},
-    {systemColour(9), "CaptionText"},
-    {systemColour(10), "ActiveBorder"},
-    {systemColour(11), "InactiveBorder"},
-    {systemColour(12), "AppWorkSpace"},
-    {systemColour(13), "Highlight"},
-    {systemColour(14), "HighlightText"},
-    {systemColour(15), "BtnFace"},
-    {systemColour(16), "BtnShadow"},
-    {systemColour(17), "GrayText"},
-    {systemColour(18), "BtnText"},
-    {systemColour(19), "InactiveCaptionText"},
-    {systemColour(20), "BtnHighlight"},
-    {systemColour(21), "3DDkShadow"},
-    {systemColour(22), "3DLight"},
-    {systemColour(23), "InfoText"},
-    {systemColour(24), "InfoBk"},
-    {systemColour(26), "HotLight"},
-    {systemColour(27), "GradientActiveCaption"},
-    {systemColour(28), "GradientInactiveCaption"},
-    {systemColour(29), "MenuHighlight"},
-    {systemColour(30), "MenuBar"},
-};
-
-constexpr char kCustomName[] = "Custom...";
 constexpr QSize kSwatchSize(16, 12);
 
 QIcon swatch(Colour colour) {
@@ -88,14 +31,10 @@ Colour itemColour(const QComboBox& box, int index) {
 
 ColourBox::ColourBox(QWidget* parent) : QComboBox(parent) {
     setIconSize(kSwatchSize);
-    addItem(swatch(kBlack), QString::fromLatin1(kCustomName), QVariant::fromValue(kBlack));
-    for (const auto& table : {std::span<const NamedColour>(kStandardColours),
-                              std::span<const NamedColour>(kExtendedColours),
-                              std::span<const NamedColour>(kSystemColours)}) {
-        for (const NamedColour& entry : table) {
-            addItem(swatch(entry.value), QString::fromLatin1(entry.name),
-                    QVariant::fromValue(entry.value));
-        }
+    addItem(swatch(kBlack), QString::fromLatin1(kCustomColourName), QVariant::fromValue(kBlack));
+    for (const NamedColour& entry : listedColours()) {
+        addItem(swatch(entry.value), QString::fromLatin1(entry.name),
+                QVariant::fromValue(entry.value));
     }
     // The open list receives the press that closes it, on a line or on its frame; watching both
     // tells a double click on the box apart from a click that only closes the list.
@@ -105,13 +44,9 @@ ColourBox::ColourBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void ColourBox::setSelectedColour(Colour colour) {
-    int index = -1;
-    for (int i = kCustomIndex + 1; i < count() && index < 0; ++i) {
-        if (itemColour(*this, i) == colour) {
-            index = i;
-        }
-    }
-    if (index < 0) {
+    const int listed = listedColourIndex(colour);
+    int index = kCustomIndex + 1 + listed;
+    if (listed < 0) {
         setCustomColour(colour);
         index = kCustomIndex;
     }

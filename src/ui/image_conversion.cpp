@@ -1,22 +1,17 @@
 #include "ui/image_conversion.h"
 
+#include "form/preview_pixels.h"
+
 namespace kestrova {
 
 QImage bitmapPreview(const Bitmap& bitmap, int width, int height) {
-    if (bitmap.empty() || bitmap.height() <= 0 || width <= 0 || height <= 0) {
+    const std::vector<uint32_t> pixels = previewPixels(bitmap, width, height);
+    if (pixels.empty()) {
         return {};
     }
-    QImage preview(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const auto sy = static_cast<int32_t>(int64_t{y} * bitmap.height() / height);
-        auto* line = reinterpret_cast<QRgb*>(preview.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const auto sx = static_cast<int32_t>(int64_t{x} * bitmap.width() / width);
-            const Colour c = bitmap.pixelColour(sx, sy);
-            line[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
-        }
-    }
-    return preview;
+    const QImage view(reinterpret_cast<const uchar*>(pixels.data()), width, height,
+                      static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
+    return view.copy();
 }
 
 QImage toQImage(const RgbaImage& image) {

@@ -10,9 +10,7 @@
 
 namespace kestrova {
 
-/// The bitmap stretched to width x height (nearest pixel, aspect ratio not kept), opaque: the
-/// fourth byte of 32-bit pixels is not used as alpha. Samples only the pixels it shows, so a
-/// large bitmap costs no full-size copy. An empty bitmap gives a null image.
+/// The bitmap's preview (form/preview_pixels.h) as an image; an empty bitmap gives a null image.
 QImage bitmapPreview(const Bitmap& bitmap, int width, int height);
 
 /// A copy of decoded RGBA pixels (not premultiplied).

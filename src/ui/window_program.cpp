@@ -2,6 +2,8 @@
 // a window or the save dialog is needed: the same command line, with the window's entry points
 // linked in.
 
+#include <cstdio>
+
 #include "app/ui_loader.h"
 #include "app/ui_module.h"
 
@@ -11,10 +13,16 @@ int runWindowModule(int argc, char** argv) {
     return kestrova_run_window(argc, argv);
 }
 
-void handOverDialogRun(int, char**) {}
+std::optional<int> handOverDialogRun(int, char**) {
+    return std::nullopt;
+}
 
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
     return askIconNameWith(&kestrova_ask_icon_name, argc, argv);
+}
+
+void reportError(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace kestrova

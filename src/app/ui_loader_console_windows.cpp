@@ -1,0 +1,95 @@
+// The window in kestrova.com, the Windows console program that cmd and PowerShell pick before
+// kestrova.exe: batch runs with an output name run here, without loading the window's system
+// libraries; the window and the save dialog are kestrova.exe's, which runs the whole command in
+// their place, on this console, while this program waits and passes its exit code on.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/ui_loader.h"
+#include "base/error.h"
+#include "os/file_io.h"
+#include "os/native_file.h"
+
+namespace kestrova {
+namespace {
+
+std::filesystem::path windowProgram() {
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    return std::filesystem::path(self).replace_extension(L".exe");
+}
+
+// The command line after the program's name, unchanged: the name ends at the closing quote when
+// it starts with one, else at the first blank.
+std::wstring argumentsOf(const wchar_t* commandLine) {
+    const wchar_t* rest = commandLine;
+    if (*rest == L'"') {
+        ++rest;
+        while (*rest != L'\0' && *rest != L'"') {
+            ++rest;
+        }
+        if (*rest == L'"') {
+            ++rest;
+        }
+    } else {
+        while (*rest != L'\0' && *rest != L' ' && *rest != L'\t') {
+            ++rest;
+        }
+    }
+    return rest;
+}
+
+[[noreturn]] void throwCannotStart(const std::filesystem::path& program) {
+    throw Error(
+        "ウィンドウプログラム " + utf8FromPath(program.filename()) + " を起動できません。" +
+        errorText(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
+}
+
+// Runs kestrova.exe with this command's arguments and standard handles; its exit code.
+int runWindowProgram() {
+    const std::filesystem::path program = windowProgram();
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"" + argumentsOf(GetCommandLineW());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::fflush(nullptr);
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        throwCannotStart(program);
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(exitCode);
+}
+
+}  // namespace
+
+int runWindowModule(int, char**) {
+    return runWindowProgram();
+}
+
+std::optional<int> handOverDialogRun(int, char**) {
+    return runWindowProgram();
+}
+
+// Never reached: every run that asks for the icon's name is handed over before it starts.
+std::optional<std::string> askIconNameThroughModule(int, char**) {
+    throw Error("保存ダイアログは kestrova.exe にあります。");
+}
+
+void reportError(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,25 @@
+#pragma once
+// The colours that the colour box (CCB1) lists, in order, after its custom-colour entry: the
+// standard colours, the extended colours and the system colours, each with its name.
+
+#include <span>
+
+#include "imaging/colour.h"
+
+namespace kestrova {
+
+struct NamedColour {
+    Colour value;
+    const char* name;
+};
+
+/// The caption of the entry on top of the list that asks for any other colour.
+inline constexpr char kCustomColourName[] = "Custom...";
+
+/// Every listed colour, in list order (the custom entry not included).
+std::span<const NamedColour> listedColours();
+
+/// The position of `colour` in listedColours(), or -1 when it is not listed.
+int listedColourIndex(Colour colour);
+
+}  // namespace kestrova

@@ -1,0 +1,208 @@
+#include "win32/controls.h"
+
+#include <algorithm>
+#include <string>
+
+#include "win32/wide_text.h"
+
+namespace kestrova::win32 {
+namespace {
+
+constexpr int kFontHeight = 12;
+// The selection field of each drop-down list, so that the box is as high as the layout says
+// with its frame.
+constexpr int kComboFrame = 6;
+constexpr int kCornerListLines = 4;
+
+struct Creation {
+    const wchar_t* windowClass;
+    DWORD style;
+    DWORD exStyle = 0;
+};
+
+Creation creationOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::label:
+            return {L"STATIC", SS_LEFTNOWORDWRAP};
+        case ControlKind::valueLabel:
+            return {L"STATIC", SS_RIGHT | SS_NOPREFIX};
+        case ControlKind::listBox:
+            return {L"LISTBOX", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::button:
+            return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP};
+        case ControlKind::arrowButton:
+            return {L"BUTTON", BS_OWNERDRAW | WS_TABSTOP};
+        case ControlKind::groupBox:
+            return {L"BUTTON", BS_GROUPBOX};
+        case ControlKind::panel:
+            return {L"STATIC", SS_LEFT | WS_CLIPCHILDREN, WS_EX_STATICEDGE};
+        case ControlKind::radioButton:
+            return {L"BUTTON", BS_RADIOBUTTON};
+        case ControlKind::cornerList:
+            return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
+        case ControlKind::colourBox:
+            return {L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
+                                     WS_VSCROLL | WS_TABSTOP};
+        case ControlKind::picture:
+            break;
+    }
+    return {L"STATIC", 0};
+}
+
+// A dialog manager's group runs from one control with WS_GROUP to the next: RB2 to RB5 make one,
+// so that the arrow keys move among them; every other control starts a group of its own.
+bool startsGroup(ControlId id) {
+    return id != kRB3 && id != kRB4 && id != kRB5;
+}
+
+int captionWidth(HWND window, HFONT font, const std::wstring& caption) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+// RB1's caption begins with blanks that leave room for CB1, which lies over its start: nine
+// ideographic spaces and a blank in the designed font. A substitute font's ideographic space may be
+// wider, and the blanks alone would push the end of the text out of the button; the blanks are
+// made as wide as the room the list needs, so that the text starts one blank after the list.
+std::wstring cornerCaption(HWND window, HFONT font) {
+    const std::wstring caption = wide(layoutOf(kRB1).caption);
+    const std::wstring text = caption.substr(caption.find_first_not_of(L"\u3000 "));
+    const ControlLayout& button = layoutOf(kRB1);
+    const ControlLayout& list = layoutOf(kCB1);
+    const int blank = captionWidth(window, font, L" ");
+    const int indicator = GetSystemMetrics(SM_CXMENUCHECK) + blank;
+    const int room = list.left + list.width - button.left + blank - indicator;
+    std::wstring blanks;
+    while (captionWidth(window, font, blanks + L" ") <= room) {
+        blanks += L' ';
+    }
+    return blanks + text;
+}
+
+RECT clientRect(const ControlLayout& control) {
+    const int left = clientLeft(control);
+    const int top = clientTop(control);
+    return {left, top, left + control.width, top + control.height};
+}
+
+bool overlapsOthers(ControlKind kind) {
+    return kind != ControlKind::groupBox && kind != ControlKind::panel &&
+           kind != ControlKind::picture;
+}
+
+// Each control excludes from its region the controls created after it that lie over it.
+void keepOverlapsApart(HWND window) {
+    const auto layout = windowLayout();
+    for (size_t a = 0; a < layout.size(); ++a) {
+        if (!overlapsOthers(layout[a].kind)) {
+            continue;
+        }
+        const RECT under = clientRect(layout[a]);
+        HRGN region = nullptr;
+        for (size_t b = a + 1; b < layout.size(); ++b) {
+            RECT over = clientRect(layout[b]);
+            RECT common;
+            if (!overlapsOthers(layout[b].kind) || !IntersectRect(&common, &under, &over)) {
+                continue;
+            }
+            if (region == nullptr) {
+                region = CreateRectRgn(0, 0, under.right - under.left, under.bottom - under.top);
+            }
+            OffsetRect(&over, -under.left, -under.top);
+            HRGN cut = CreateRectRgnIndirect(&over);
+            CombineRgn(region, region, cut, RGN_DIFF);
+            DeleteObject(cut);
+        }
+        if (region != nullptr) {
+            SetWindowRgn(GetDlgItem(window, layout[a].id), region, FALSE);  // owns the region
+        }
+    }
+}
+
+}  // namespace
+
+HFONT createWindowFont(bool bold) {
+    return CreateFontW(-kFontHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       VARIABLE_PITCH | FF_SWISS, L"ＭＳ Ｐゴシック");
+}
+
+void createControls(HWND window, HFONT font, HFONT boldFont) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const ControlLayout& control : windowLayout()) {
+        if (control.kind == ControlKind::picture) {
+            continue;
+        }
+        const Creation creation = creationOf(control.kind);
+        const std::wstring caption =
+            control.id == kRB1 ? cornerCaption(window, font) : wide(control.caption);
+        HFONT controlFont = control.kind == ControlKind::arrowButton ? boldFont : font;
+        // A label is at least as wide as its caption, which a substitute font may draw wider.
+        int width = control.width;
+        if (control.kind == ControlKind::label) {
+            width = std::max(width, captionWidth(window, font, caption));
+        }
+        int height = control.height;
+        if (control.kind == ControlKind::cornerList || control.kind == ControlKind::colourBox) {
+            height += kCornerListLines * control.height;  // the open list below the box
+        }
+        const DWORD style =
+            WS_CHILD | WS_VISIBLE | creation.style | (startsGroup(control.id) ? WS_GROUP : 0);
+        HWND child = CreateWindowExW(creation.exStyle, creation.windowClass, caption.c_str(), style,
+                                     clientLeft(control), clientTop(control), width, height, window,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                     instance, nullptr);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), FALSE);
+        if (control.kind == ControlKind::cornerList) {
+            SendMessageW(child, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                         control.height - kComboFrame);
+        }
+    }
+    for (const char* corner : {"左上", "左下", "右上", "右下"}) {
+        SendDlgItemMessageW(window, kCB1, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(wide(corner).c_str()));
+    }
+    keepOverlapsApart(window);
+}
+
+RECT pictureArea(HWND window) {
+    const ControlLayout& picture = layoutOf(kImage1);
+    RECT area = clientRect(picture);
+    MapWindowPoints(window, GetDlgItem(window, picture.parent), reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+void drawArrowButton(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    RECT area = item.rcItem;
+    const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    DrawFrameControl(dc, &area, DFC_BUTTON,
+                     DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+    wchar_t caption[8] = {};
+    GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
+    RECT text = area;
+    if (pushed) {
+        OffsetRect(&text, 1, 1);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(255, 0, 0));
+    DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if ((item.itemState & ODS_FOCUS) != 0) {
+        InflateRect(&area, -3, -3);
+        DrawFocusRect(dc, &area);
+    }
+}
+
+void setTabStop(HWND control, bool on) {
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    SetWindowLongPtrW(control, GWL_STYLE, on ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+}
+
+}  // namespace kestrova::win32

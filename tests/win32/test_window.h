@@ -1,0 +1,67 @@
+#pragma once
+// Helpers for the Win32 window's tests: the window with its dialogs answered in the user's place
+// through the view's own dialog calls, and the way a user clicks, selects and drops.
+
+#include <windows.h>
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../support/temp_folder.h"
+#include "win32/main_window.h"
+
+namespace kestrova::test {
+
+/// The Win32 window, shown, with its dialogs answered from queues; an unanswered dialog is
+/// cancelled. It records what each dialog was shown with, and whether the window took input
+/// whenever pending events ran.
+class TestWindow : public win32::MainWindow {
+  public:
+    TestWindow();
+
+    std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override;
+    std::optional<std::string> askSave(const SaveRequest& request) override;
+    std::optional<Colour> askColour(Colour initial) override;
+    void showError(const std::string& text) override;
+    void processPendingEvents() override;
+
+    /// Presses a button as the user does (BM_CLICK), then lets the window's messages run.
+    void click(win32::ControlId button);
+    /// Presses Add with the open dialog answering `paths`.
+    void add(const std::vector<std::string>& paths);
+    /// Selects line `line` of the list with the keyboard's notification (LBN_SELCHANGE).
+    void selectLine(int line);
+    /// Chooses item `index` of a drop-down list as the user does (CBN_SELCHANGE).
+    void choose(win32::ControlId list, int index);
+    /// Sends a menu command of the popup menu.
+    void menuCommand(UINT command);
+    /// Drops `paths` from the shell onto the list: a real HDROP in WM_DROPFILES.
+    void dropFiles(const std::vector<std::string>& paths);
+    /// Lets the messages waiting in the queue run.
+    void pump();
+
+    std::vector<std::string> listLines() const;
+    int listSelection() const;
+    std::string text(win32::ControlId control) const;
+    bool enabled(win32::ControlId control) const;
+    bool checked(win32::ControlId control) const;
+
+    std::deque<std::optional<std::vector<std::string>>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::deque<std::optional<Colour>> colourAnswers;
+    std::vector<OpenRequest> openShown;
+    std::vector<SaveRequest> saveShown;
+    std::vector<Colour> colourShown;
+    std::vector<std::string> errors;
+    std::vector<bool> enabledWhilePending;  // the window's state each time pending events ran
+};
+
+/// The examples of examples/app.lst as full paths, with the settings of each line.
+std::vector<std::string> exampleListLines();
+
+std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
+
+}  // namespace kestrova::test

@@ -1,0 +1,285 @@
+// The Win32 window driven through its controls as a user drives it: button clicks, list
+// selections, a drop from the shell, the popup menu's commands and the colour box, with the
+// dialogs answered through the view's own dialog calls.
+
+#include <gtest/gtest.h>
+
+#include "../support/pattern_bitmaps.h"
+#include "../support/png_builder.h"
+#include "entries/load_images.h"
+#include "icon/make_icon.h"
+#include "imaging/bmp_codec.h"
+#include "os/file_io.h"
+#include "test_window.h"
+#include "win32/colour_combo.h"
+#include "win32/popup_menu.h"
+#include "win32/preview.h"
+
+namespace kestrova::test {
+namespace {
+
+using namespace win32;
+
+class Win32WindowTest : public testing::Test {
+  protected:
+    std::string path(const std::string& name) const {
+        return utf8FromPath((m_folder.path() / pathFromUtf8(name)).make_preferred());
+    }
+    std::string writeBmp(const std::string& name, const Bitmap& bitmap) const {
+        return utf8FromPath(m_folder.write(pathFromUtf8(name), serialiseBmp(bitmap)));
+    }
+    std::string writeStackedBmp(const std::string& name, int width, int bits) const {
+        return writeBmp(name,
+                        stackedBitmap(patternBitmap(width, width, bits), halfMask(width, width)));
+    }
+    std::string writePng(const std::string& name) const {
+        return utf8FromPath(m_folder.write(pathFromUtf8(name), rgbaPng(8, 8, patternRgba(8, 8))));
+    }
+
+    TempFolder m_folder;
+    TestWindow m_window;
+};
+
+TEST_F(Win32WindowTest, FirstShowIsTheResetPanelOfAnEmptyList) {
+    EXPECT_TRUE(m_window.form().Tag() == 1);
+    EXPECT_TRUE(m_window.listLines().empty());
+    for (ControlId control : {kWidthLbl, kHeightLbl, kColorLbl, kMaskLbl}) {
+        EXPECT_EQ(m_window.text(control), "") << layoutOf(control).name;
+    }
+    for (ControlId control : {kDelBtn, kCreateBtn, kClearBtn, kGB03, kCB1, kCCB1, kRB1, kRB5}) {
+        EXPECT_FALSE(m_window.enabled(control)) << layoutOf(control).name;
+    }
+    for (ControlId control : {kAddBtn, kUpBtn, kDownBtn, kExitBtn}) {
+        EXPECT_TRUE(m_window.enabled(control)) << layoutOf(control).name;
+    }
+    EXPECT_TRUE(m_window.checked(kRB1));
+    EXPECT_EQ(SendMessageW(m_window.control(kCB1), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(m_window.control(kCCB1), CB_GETITEMDATA,
+                           SendMessageW(m_window.control(kCCB1), CB_GETCURSEL, 0, 0), 0),
+              static_cast<LRESULT>(kTeal));
+    EXPECT_TRUE(m_window.preview().pixels().empty());
+}
+
+// The examples added through Add and given the list file's settings through the controls make,
+// through Create, the icon that the batch run makes of the list file.
+TEST_F(Win32WindowTest, ExamplesAddedAndCreatedMakeTheBatchRunsIcon) {
+    const std::vector<std::string> lines = exampleListLines();
+    ASSERT_EQ(lines.size(), 7u);
+    EntryList batch;
+    LoadImages(lines, batch);
+    MakeIcon(batch, pathFromUtf8(path("batch.ico")));
+
+    std::vector<std::string> paths;
+    for (const std::string& line : lines) {
+        paths.push_back(line.substr(0, line.find(',')));
+    }
+    m_window.add(paths);
+    ASSERT_EQ(m_window.listLines().size(), 7u);
+    EXPECT_EQ(m_window.listLines()[0], "disc256.png(#001)");
+    EXPECT_EQ(m_window.listSelection(), 0);
+    m_window.selectLine(1);  // disc64_32bit.bmp, 4
+    m_window.click(kRB5);
+    m_window.selectLine(4);  // disc24_8bit.bmp, 1, $808000
+    m_window.click(kRB2);
+    EXPECT_TRUE(m_window.enabled(kCCB1));
+    EXPECT_FALSE(m_window.enabled(kCB1));
+    m_window.selectLine(6);  // disc16_1bit.bmp, 0, 3
+    m_window.choose(kCB1, 3);
+
+    m_window.saveAnswers.push_back(path("window.ico"));
+    m_window.click(kCreateBtn);
+    ASSERT_TRUE(m_window.errors.empty()) << m_window.errors.front();
+    ASSERT_EQ(m_window.saveShown.size(), 1u);
+    EXPECT_EQ(m_window.saveShown[0].fileName, "noname.ico");
+    EXPECT_EQ(fileBytes(pathFromUtf8(path("window.ico"))),
+              fileBytes(pathFromUtf8(path("batch.ico"))));
+    // Disabled while the icon was written, once per bitmap entry; usable again afterwards.
+    EXPECT_EQ(m_window.enabledWhilePending, std::vector<bool>(6, false));
+    EXPECT_TRUE(IsWindowEnabled(m_window.handle()));
+}
+
+TEST_F(Win32WindowTest, SelectingALineShowsItsEntryAndEditsReachIt) {
+    m_window.add({writeBmp("plain.bmp", patternBitmap(20, 20, 8)),
+                  writeStackedBmp("stacked.bmp", 16, 24), writePng("picture.png")});
+    ASSERT_EQ(m_window.listLines(),
+              (std::vector<std::string>{"plain.bmp", "stacked.bmp", "picture.png(#001)"}));
+    m_window.selectLine(0);
+    EXPECT_EQ(m_window.text(kWidthLbl), "20");
+    EXPECT_EQ(m_window.text(kColorLbl), "8");
+    EXPECT_EQ(m_window.text(kMaskLbl), "No");
+    EXPECT_FALSE(m_window.enabled(kRB3));
+    EXPECT_FALSE(m_window.preview().pixels().empty());
+
+    m_window.selectLine(1);
+    EXPECT_EQ(m_window.text(kHeightLbl), "16");
+    EXPECT_EQ(m_window.text(kMaskLbl), "Yes");
+    EXPECT_TRUE(m_window.checked(kRB4));  // a 24-bit stacked image: the alpha mask
+    m_window.click(kRB3);
+    EXPECT_EQ(GetData(m_window.form().entries(), 1).TransMode, tmMask);
+    EXPECT_TRUE(m_window.checked(kRB3));
+    EXPECT_FALSE(m_window.checked(kRB4));
+
+    m_window.selectLine(2);
+    for (ControlId control : {kRB1, kRB2, kRB3, kRB4, kCB1, kCCB1}) {
+        EXPECT_FALSE(m_window.enabled(control)) << layoutOf(control).name;
+    }
+    EXPECT_TRUE(m_window.checked(kRB5));
+    EXPECT_EQ(m_window.text(kColorLbl), "32");
+}
+
+TEST_F(Win32WindowTest, ListButtonsEditTheListAndKeepTheSelectionOnTheEntry) {
+    const std::vector<std::string> names{"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < names.size(); ++i) {
+        paths.push_back(writeBmp(names[i], patternBitmap(11 + static_cast<int>(i), 8, 24)));
+    }
+    m_window.add(paths);
+    EXPECT_EQ(m_window.listSelection(), 0);
+    m_window.selectLine(3);
+    for (int press = 0; press < 3; ++press) {
+        m_window.click(kUpBtn);
+    }
+    EXPECT_EQ(m_window.listLines(), (std::vector<std::string>{"d.bmp", "a.bmp", "b.bmp", "c.bmp"}));
+    EXPECT_EQ(m_window.listSelection(), 0);
+    m_window.click(kUpBtn);  // at the top: nothing
+    m_window.click(kDownBtn);
+    EXPECT_EQ(m_window.listLines()[1], "d.bmp");
+    EXPECT_EQ(m_window.listSelection(), 1);
+
+    m_window.click(kDelBtn);  // the entry that takes its place is selected
+    EXPECT_EQ(m_window.listLines(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
+    EXPECT_EQ(m_window.listSelection(), 1);
+    EXPECT_EQ(m_window.text(kWidthLbl), "12");
+
+    m_window.click(kClearBtn);
+    EXPECT_TRUE(m_window.listLines().empty());
+    for (ControlId control : {kDelBtn, kCreateBtn, kClearBtn, kGB03}) {
+        EXPECT_FALSE(m_window.enabled(control)) << layoutOf(control).name;
+    }
+    EXPECT_EQ(m_window.text(kWidthLbl), "");
+}
+
+TEST_F(Win32WindowTest, FilesDroppedFromTheShellAreAddedInDropOrder) {
+    m_window.add({writeBmp("first.bmp", patternBitmap(8, 8, 4))});
+    m_window.dropFiles({writeBmp("dropped 1.bmp", patternBitmap(9, 9, 8)), path("missing.bmp"),
+                        writePng("dropped,2.png")});
+    EXPECT_EQ(m_window.listLines(),
+              (std::vector<std::string>{"first.bmp", "dropped 1.bmp", "dropped,2.png(#001)"}));
+    EXPECT_EQ(m_window.listSelection(), 2);  // the last, as Add does on a list with entries
+    EXPECT_EQ(m_window.text(kMaskLbl), "No");
+    EXPECT_TRUE(m_window.errors.empty());
+}
+
+TEST_F(Win32WindowTest, PopupMenuCommandsExportAndSetTheDepth) {
+    const std::string png = writePng("picture.png");
+    m_window.add({writeStackedBmp("stacked.bmp", 16, 24), png});
+    m_window.selectLine(1);
+    m_window.menuCommand(kDepth8bit);
+    EXPECT_EQ(GetData(m_window.form().entries(), 1).ColorBits, 8);
+    EXPECT_EQ(m_window.text(kColorLbl), "8");
+    EXPECT_EQ(GetMenuState(m_window.popupMenu().depthMenu(), kDepth8bit, MF_BYCOMMAND) & MF_CHECKED,
+              static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(
+        GetMenuState(m_window.popupMenu().depthMenu(), kDepth32bit, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+    m_window.saveAnswers.push_back(path("export.png"));
+    m_window.menuCommand(kSaveImage);
+    ASSERT_EQ(m_window.saveShown.size(), 1u);
+    EXPECT_EQ(m_window.saveShown[0].fileName, "PNG_02.png");
+    EXPECT_EQ(fileBytes(pathFromUtf8(path("export.png"))), fileBytes(pathFromUtf8(png)));
+
+    m_window.selectLine(0);
+    m_window.saveAnswers.push_back(path("stacked-out.bmp"));
+    m_window.menuCommand(kSaveImageMask);
+    EXPECT_EQ(m_window.saveShown.back().fileName, "Bitmap_01.bmp");
+    const Bitmap stacked = decodeBmp(fileBytes(pathFromUtf8(path("stacked-out.bmp"))));
+    EXPECT_EQ(stacked.width(), 16);
+    EXPECT_EQ(stacked.height(), 32);
+}
+
+// The menu opens at a right click on the list with the state the form gives it: here every
+// command of a bitmap entry with a mask but the depth submenu.
+TEST_F(Win32WindowTest, PopupMenuOpensWithTheSelectedEntrysCommands) {
+    m_window.add({writeStackedBmp("stacked.bmp", 16, 8)});
+    static HMENU menu = nullptr;
+    static UINT states[4] = {};
+    menu = m_window.popupMenu().handle();
+    // The menu runs its own loop; a timer inside it reads the items and closes it.
+    SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        for (UINT i = 0; i < 4; ++i) {
+            states[i] = GetMenuState(menu, i == 3 ? 4 : i, MF_BYPOSITION);
+        }
+        EndMenu();
+    });
+    RECT list;
+    GetWindowRect(m_window.control(kDataList), &list);
+    SendMessageW(m_window.handle(), WM_CONTEXTMENU,
+                 reinterpret_cast<WPARAM>(m_window.control(kDataList)),
+                 MAKELPARAM(list.left + 20, list.top + 5));
+    m_window.pump();
+    EXPECT_EQ(states[0] & MF_GRAYED, 0u);  // Save_Image
+    EXPECT_EQ(states[1] & MF_GRAYED, 0u);  // Save_Mask
+    EXPECT_EQ(states[2] & MF_GRAYED, 0u);  // Save_ImageMask
+    EXPECT_NE(states[3] & MF_GRAYED, 0u);  // Change_Depth
+    EXPECT_EQ(m_window.listSelection(), 0);
+}
+
+TEST_F(Win32WindowTest, ColourBoxCustomEntryAndDoubleClickSetTheEntrysColour) {
+    m_window.add({writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    m_window.click(kRB2);
+    ASSERT_TRUE(m_window.enabled(kCCB1));
+    m_window.choose(kCCB1, 1 + 12);  // Blue
+    EXPECT_EQ(GetData(m_window.form().entries(), 0).TransColor, 0xFF0000u);
+
+    m_window.colourAnswers.push_back(Colour{0x123456});
+    m_window.choose(kCCB1, ColourCombo::kCustomIndex);
+    EXPECT_EQ(m_window.colourShown, std::vector<Colour>{kBlack});  // the entry's own colour
+    EXPECT_EQ(GetData(m_window.form().entries(), 0).TransColor, 0x123456u);
+
+    m_window.choose(kCCB1, ColourCombo::kCustomIndex);  // cancelled: nothing changes
+    EXPECT_EQ(GetData(m_window.form().entries(), 0).TransColor, 0x123456u);
+    EXPECT_EQ(SendMessageW(m_window.control(kCCB1), CB_GETCURSEL, 0, 0), ColourCombo::kCustomIndex);
+
+    // A double click opens the window's colour dialog with the colour last confirmed in it,
+    // black the first time; the custom entry's dialog is the box's own.
+    const auto doubleClick = [this] {
+        for (int press = 0; press < 2; ++press) {
+            PostMessageW(m_window.control(kCCB1), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+            PostMessageW(m_window.control(kCCB1), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+            m_window.pump();
+        }
+    };
+    m_window.colourAnswers.push_back(Colour{0x00FF00});
+    doubleClick();
+    m_window.colourAnswers.push_back(std::nullopt);
+    doubleClick();
+    EXPECT_EQ(m_window.colourShown, (std::vector<Colour>{kBlack, 0x123456, kBlack, 0x00FF00}));
+    EXPECT_EQ(GetData(m_window.form().entries(), 0).TransColor, 0x00FF00u);
+    EXPECT_EQ(SendMessageW(m_window.control(kCCB1), CB_GETCURSEL, 0, 0), 1 + 10);  // Lime
+}
+
+TEST_F(Win32WindowTest, CreateErrorShowsTheErrorBoxAndKeepsTheList) {
+    m_window.add({writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    m_window.saveAnswers.push_back(path("missing folder\\out.ico"));
+    m_window.click(kCreateBtn);
+    ASSERT_EQ(m_window.errors.size(), 1u);
+    EXPECT_NE(m_window.errors[0].find("out.ico"), std::string::npos) << m_window.errors[0];
+    EXPECT_EQ(m_window.listLines().size(), 1u);
+    EXPECT_TRUE(IsWindowEnabled(m_window.handle()));
+}
+
+TEST_F(Win32WindowTest, ExitHidesTheWindowAndAltTFocusesTheGroup) {
+    m_window.add({writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    MSG altT{};
+    altT.hwnd = m_window.control(kAddBtn);
+    altT.message = WM_SYSCHAR;
+    altT.wParam = L't';
+    EXPECT_TRUE(m_window.preTranslate(altT));
+    EXPECT_EQ(GetFocus(), m_window.control(kRB1));
+    m_window.click(kExitBtn);
+    EXPECT_FALSE(IsWindowVisible(m_window.handle()));
+}
+
+}  // namespace
+}  // namespace kestrova::test
