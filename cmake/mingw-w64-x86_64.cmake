@@ -25,5 +25,5 @@ if(KESTROVA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROVA_WINE})
 endif()
 
-# Debian has no Qt for mingw-w64: the Windows build here is the core and the batch tool.
-set(KESTROVA_BUILD_UI OFF CACHE BOOL "Build the Qt window module")
+# The Qt window is Linux's (Debian has no Qt for mingw-w64); Windows builds the Win32 window.
+set(KESTROVA_BUILD_UI OFF CACHE BOOL "Build the Qt window (a program of its own beside the batch executable)")

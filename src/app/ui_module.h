@@ -1,7 +1,7 @@
 #pragma once
-// The interface between the batch executable and the window: the entry points of the window
-// code, which is a module loaded on demand on Windows and a program of its own elsewhere, so that
-// a batch run with an output argument never loads Qt. Strings cross the boundary as UTF-8.
+// The interface between start-up and the Qt window: the entry points of the window code, which is
+// a program of its own beside the batch executable on Linux, so that a batch run with an output
+// argument never loads Qt. Strings cross the boundary as UTF-8.
 
 #include <cstddef>
 #include <optional>

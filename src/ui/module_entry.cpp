@@ -1,5 +1,5 @@
-// The entry points of the window and the save dialog: the module that the batch executable loads
-// on demand on Windows, linked into the window program elsewhere (see app/ui_module.h).
+// The entry points of the window and the save dialog, linked into the window program (see
+// app/ui_module.h).
 
 #include <cstdio>
 #include <cstring>

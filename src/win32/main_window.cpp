@@ -125,7 +125,10 @@ bool MainWindow::preTranslate(MSG& message) {
         focusGroupControl();
         return true;
     }
-    return IsDialogMessageW(m_window, &message) != 0;
+    m_tabbing = message.message == WM_KEYDOWN && message.wParam == VK_TAB;
+    const bool handled = IsDialogMessageW(m_window, &message) != 0;
+    m_tabbing = false;
+    return handled;
 }
 
 void MainWindow::focusGroupControl() {
@@ -259,7 +262,9 @@ void MainWindow::command(int id, int notification) {
             break;
     }
     if (const int tag = modeTag(static_cast<ControlId>(id)); tag >= 0) {
-        if (notification == BN_CLICKED) {
+        // A radio button that gets the focus unchecked reports itself clicked. Reaching one with
+        // Tab only moves the focus (the arrow keys choose, as they do in every Windows group).
+        if (notification == BN_CLICKED && !m_tabbing) {
             m_form.RB_Click(tag);
         }
     } else if (const std::optional<int> save = PopupMenu::saveTag(static_cast<UINT>(id))) {

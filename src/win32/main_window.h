@@ -81,6 +81,7 @@ class MainWindow : public FormView {
     HFONT m_font = nullptr;
     HFONT m_boldFont = nullptr;
     bool m_centred = false;
+    bool m_tabbing = false;  // Tab is moving the focus
     HWND m_focusBeforeFreeze = nullptr;
     std::unique_ptr<EntryListBox> m_list;
     std::unique_ptr<ColourCombo> m_colourBox;

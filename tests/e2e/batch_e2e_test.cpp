@@ -119,10 +119,7 @@ class BatchRun : public ::testing::Test {
     const fs::path m_dir = m_folder.path();
 };
 
-#ifdef _WIN32
-// Windows has no display to take away; this build has no window module either.
-constexpr const char* kNoDisplay = "";
-#else
+#ifndef _WIN32
 constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
 #endif
 
@@ -202,18 +199,36 @@ TEST_F(BatchRun, ExistingOutputIsReplaced) {
     EXPECT_EQ(readBytes(out).size(), 6u);
 }
 
+#ifdef _WIN32
+// kestrova.com, which cmd and PowerShell run for "kestrova", runs batch runs itself: the same
+// icon, the same error line and the same exit code as kestrova.exe. (Windows has no display to
+// take away: without an output name the save dialog is shown.)
+TEST_F(BatchRun, ConsoleProgramRunsTheBatchRunAsTheWindowProgramDoes) {
+    const fs::path console = fs::path(binary()).replace_extension(".com");
+    const auto lines = listFile({"\"" + example("disc256.png").string() + "\"",
+                                 example("disc16_4bit.bmp").string()});
+    ASSERT_EQ(run({lines.string(), (m_dir / "exe.ico").string()}).exitCode, 0);
+    ASSERT_EQ(run({lines.string(), (m_dir / "com.ico").string()}, "", console).exitCode, 0);
+    EXPECT_EQ(readBytes(m_dir / "com.ico"), readBytes(m_dir / "exe.ico"));
+
+    const auto broken = m_dir / "broken.bmp";
+    writeText(broken, "BMnot a bitmap");
+    const auto failing = listFile({broken.string()});
+    const auto fromExe = run({failing.string(), (m_dir / "out.ico").string()});
+    const auto fromCom = run({failing.string(), (m_dir / "out.ico").string()}, "", console);
+    EXPECT_EQ(fromCom.exitCode, 1);
+    EXPECT_EQ(fromCom.err, fromExe.err);
+    EXPECT_EQ(fromCom.err.rfind("kestrova: ImageFormatError: ", 0), 0u) << fromCom.err;
+}
+#else
 TEST_F(BatchRun, WithoutOutputArgumentAndWithoutDisplayFailsClearly) {
     const auto result = run({listFile({}).string()}, kNoDisplay);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("kestrova: ", 0), 0u) << result.err;
-#ifndef _WIN32
     // The window program beside the executable took the command over and found no display for
     // its dialog.
     EXPECT_EQ(result.err, "kestrova: Error: no display is available to show the save dialog\n");
-#endif
 }
 
-#ifndef _WIN32
 // Without the window program beside it, the executable says so when it needs the window or the
 // dialog. It never takes a program of that name from anywhere else, the current folder included.
 TEST_F(BatchRun, WithoutTheWindowProgramBesideItTheWindowAndDialogFailClearly) {

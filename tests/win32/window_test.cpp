@@ -159,6 +159,38 @@ TEST_F(Win32WindowTest, ListButtonsEditTheListAndKeepTheSelectionOnTheEntry) {
     EXPECT_EQ(m_window.text(kWidthLbl), "");
 }
 
+// The mouse as the list box receives it: a press, moves with the button held, a release.
+TEST_F(Win32WindowTest, DraggingALineMovesItAndASlipBelowTheThresholdSelectsNothingElse) {
+    std::vector<std::string> paths;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}) {
+        paths.push_back(writeBmp(name, patternBitmap(8, 8, 24)));
+    }
+    m_window.add(paths);
+    HWND list = m_window.control(kDataList);
+    const auto mouse = [&](UINT message, int y) {
+        SendMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(20, y));
+    };
+    // Line 1 pressed, the pointer slips 3 pixels onto line 2 and is released there.
+    mouse(WM_LBUTTONDOWN, 12 + 10);
+    mouse(WM_MOUSEMOVE, 12 + 13);
+    mouse(WM_LBUTTONUP, 12 + 13);
+    EXPECT_EQ(m_window.listSelection(), 1);
+    EXPECT_EQ(m_window.text(kWidthLbl), "8");
+    EXPECT_EQ(m_window.form().selected(), 1);
+
+    // Line 0 dragged over line 2 and dropped there; the edge zone turns the scrolling on.
+    mouse(WM_LBUTTONDOWN, 6);
+    mouse(WM_MOUSEMOVE, 2);
+    EXPECT_TRUE(m_window.form().scrollTimerOn());
+    mouse(WM_MOUSEMOVE, 2 * 12 + 6);
+    EXPECT_FALSE(m_window.form().scrollTimerOn());
+    mouse(WM_LBUTTONUP, 2 * 12 + 6);
+    EXPECT_EQ(m_window.listLines(),
+              (std::vector<std::string>{"b.bmp", "c.bmp", "a.bmp", "d.bmp", "e.bmp"}));
+    EXPECT_EQ(m_window.listSelection(), 2);
+    EXPECT_FALSE(m_window.form().scrollTimerOn());
+}
+
 TEST_F(Win32WindowTest, FilesDroppedFromTheShellAreAddedInDropOrder) {
     m_window.add({writeBmp("first.bmp", patternBitmap(8, 8, 4))});
     m_window.dropFiles({writeBmp("dropped 1.bmp", patternBitmap(9, 9, 8)), path("missing.bmp"),
@@ -267,6 +299,26 @@ TEST_F(Win32WindowTest, CreateErrorShowsTheErrorBoxAndKeepsTheList) {
     EXPECT_NE(m_window.errors[0].find("out.ico"), std::string::npos) << m_window.errors[0];
     EXPECT_EQ(m_window.listLines().size(), 1u);
     EXPECT_TRUE(IsWindowEnabled(m_window.handle()));
+}
+
+// With the checked choice unusable (mode 2 without a mask), Tab stops at every usable choice and
+// only moves the focus there: the entry keeps its mode.
+TEST_F(Win32WindowTest, TabIntoTheGroupChoosesNothing) {
+    m_window.add({writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    GetData(m_window.form().entries(), 0).TransMode = tmMask;
+    m_window.selectLine(0);
+    ASSERT_TRUE(m_window.checked(kRB3));
+    ASSERT_FALSE(m_window.enabled(kRB3));
+    SetFocus(m_window.control(kDownBtn));
+    MSG tab{};
+    tab.hwnd = m_window.control(kDownBtn);
+    tab.message = WM_KEYDOWN;
+    tab.wParam = VK_TAB;
+    EXPECT_TRUE(m_window.preTranslate(tab));
+    m_window.pump();
+    EXPECT_EQ(GetFocus(), m_window.control(kRB1));
+    EXPECT_EQ(GetData(m_window.form().entries(), 0).TransMode, tmMask);
+    EXPECT_TRUE(m_window.checked(kRB3));
 }
 
 TEST_F(Win32WindowTest, ExitHidesTheWindowAndAltTFocusesTheGroup) {
