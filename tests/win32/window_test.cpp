@@ -180,6 +180,8 @@ TEST_F(Win32WindowTest, DraggingALineMovesItAndASlipBelowTheThresholdSelectsNoth
 
     // Line 0 dragged over line 2 and dropped there; the edge zone turns the scrolling on.
     mouse(WM_LBUTTONDOWN, 6);
+    mouse(WM_MOUSEMOVE, 2 * 12 + 6);
+    EXPECT_FALSE(m_window.form().scrollTimerOn());
     mouse(WM_MOUSEMOVE, 2);
     EXPECT_TRUE(m_window.form().scrollTimerOn());
     mouse(WM_MOUSEMOVE, 2 * 12 + 6);
