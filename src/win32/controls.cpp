@@ -1,5 +1,7 @@
 #include "win32/controls.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <string>
 
@@ -96,13 +98,45 @@ bool overlapsOthers(ControlKind kind) {
            kind != ControlKind::picture;
 }
 
-// Each control excludes from its region the controls created after it that lie over it.
+// Messages after which a button may have drawn itself, not only in WM_PAINT.
+bool mayHavePainted(UINT message) {
+    switch (message) {
+        case WM_PAINT:
+        case WM_ENABLE:
+        case WM_SETTEXT:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case BM_SETCHECK:
+        case BM_SETSTATE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The control under another draws its whole rectangle (Wine clips a button's drawing by neither
+// its region nor its siblings); the one over it is drawn again afterwards.
+LRESULT CALLBACK redrawOverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR, DWORD_PTR over) {
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (mayHavePainted(message)) {
+        InvalidateRect(reinterpret_cast<HWND>(over), nullptr, TRUE);
+    }
+    return result;
+}
+
+// Each control excludes from its region the controls created after it that lie over it, so that
+// clicks there reach them, and has them drawn again whenever it has drawn itself.
 void keepOverlapsApart(HWND window) {
     const auto layout = windowLayout();
     for (size_t a = 0; a < layout.size(); ++a) {
         if (!overlapsOthers(layout[a].kind)) {
             continue;
         }
+        HWND underControl = GetDlgItem(window, layout[a].id);
         const RECT under = clientRect(layout[a]);
         HRGN region = nullptr;
         for (size_t b = a + 1; b < layout.size(); ++b) {
@@ -118,9 +152,11 @@ void keepOverlapsApart(HWND window) {
             HRGN cut = CreateRectRgnIndirect(&over);
             CombineRgn(region, region, cut, RGN_DIFF);
             DeleteObject(cut);
+            SetWindowSubclass(underControl, &redrawOverProc, b,
+                              reinterpret_cast<DWORD_PTR>(GetDlgItem(window, layout[b].id)));
         }
         if (region != nullptr) {
-            SetWindowRgn(GetDlgItem(window, layout[a].id), region, FALSE);  // owns the region
+            SetWindowRgn(underControl, region, FALSE);  // owns the region
         }
     }
 }
