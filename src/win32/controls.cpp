@@ -119,8 +119,8 @@ bool mayHavePainted(UINT message) {
 
 // The control under another draws its whole rectangle (Wine clips a button's drawing by neither
 // its region nor its siblings); the one over it is drawn again afterwards.
-LRESULT CALLBACK redrawOverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR, DWORD_PTR over) {
+LRESULT CALLBACK redrawOverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR over) {
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     if (mayHavePainted(message)) {
         InvalidateRect(reinterpret_cast<HWND>(over), nullptr, TRUE);

@@ -205,8 +205,8 @@ TEST_F(BatchRun, ExistingOutputIsReplaced) {
 // take away: without an output name the save dialog is shown.)
 TEST_F(BatchRun, ConsoleProgramRunsTheBatchRunAsTheWindowProgramDoes) {
     const fs::path console = fs::path(binary()).replace_extension(".com");
-    const auto lines = listFile({"\"" + example("disc256.png").string() + "\"",
-                                 example("disc16_4bit.bmp").string()});
+    const auto lines = listFile(
+        {"\"" + example("disc256.png").string() + "\"", example("disc16_4bit.bmp").string()});
     ASSERT_EQ(run({lines.string(), (m_dir / "exe.ico").string()}).exitCode, 0);
     ASSERT_EQ(run({lines.string(), (m_dir / "com.ico").string()}, "", console).exitCode, 0);
     EXPECT_EQ(readBytes(m_dir / "com.ico"), readBytes(m_dir / "exe.ico"));

@@ -94,9 +94,8 @@ int main(int argc, char** argv) {
     // The popup menu of a PNG entry, with its colour-depth submenu open: the menu runs its own
     // loop, in which timers walk to the submenu and then take the picture.
     static HWND owner = window.handle();
-    window.selectLine(firstEntry(window.form(), [](const TDataStruct& entry) {
-        return entry.DataType == kPngEntry;
-    }));
+    window.selectLine(firstEntry(
+        window.form(), [](const TDataStruct& entry) { return entry.DataType == kPngEntry; }));
     SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
         key(VK_UP);  // the last item: the colour-depth submenu
