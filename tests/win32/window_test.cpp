@@ -277,12 +277,19 @@ TEST_F(Win32WindowTest, ColourBoxCustomEntryAndDoubleClickSetTheEntrysColour) {
 
     // A double click opens the window's colour dialog with the colour last confirmed in it,
     // black the first time; the custom entry's dialog is the box's own.
-    const auto doubleClick = [this] {
-        for (int press = 0; press < 2; ++press) {
-            PostMessageW(m_window.control(kCCB1), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-            PostMessageW(m_window.control(kCCB1), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-            m_window.pump();
-        }
+    // The first press opens the box's list, which then lies over the box and takes the second.
+    COMBOBOXINFO box{};
+    box.cbSize = sizeof(box);
+    GetComboBoxInfo(m_window.control(kCCB1), &box);
+    const auto doubleClick = [&] {
+        PostMessageW(m_window.control(kCCB1), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        PostMessageW(m_window.control(kCCB1), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        m_window.pump();
+        POINT onTheBox{10, 10};
+        MapWindowPoints(m_window.control(kCCB1), box.hwndList, &onTheBox, 1);
+        PostMessageW(box.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(onTheBox.x, onTheBox.y));
+        m_window.pump();
+        EXPECT_FALSE(IsWindowVisible(box.hwndList));
     };
     m_window.colourAnswers.push_back(Colour{0x00FF00});
     doubleClick();
