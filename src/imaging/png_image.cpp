@@ -15,6 +15,7 @@
 #include "imaging/png_inflater.h"
 #include "imaging/png_stream_check.h"
 #include "os/file_io.h"
+#include "os/thread_object.h"
 
 namespace kestrova {
 namespace {
@@ -180,8 +181,10 @@ class FileStreamInput final : public PngStreamInput {
     static constexpr size_t kReadSize = size_t{256} << 10;
 
     static uint8_t* buffer() {
-        thread_local const std::unique_ptr<uint8_t[]> bytes(new uint8_t[kReadSize]);
-        return bytes.get();
+        struct Buffer {
+            std::unique_ptr<uint8_t[]> bytes{new uint8_t[kReadSize]};
+        };
+        return threadObject<Buffer>([] { return std::make_unique<Buffer>(); }).bytes.get();
     }
 
     void load(uint64_t offset) {
@@ -253,9 +256,9 @@ class SpngStreamReader {
 // pixel, which costs a fraction of a decode, and the chunks after it checked on the way to the
 // end marker.
 void checkAfterHeader(const spng_ihdr& header, PngStreamInput& input) {
-    checkPngImageData(input, PngLayout{header.width, header.height, header.bit_depth,
-                                       header.color_type,
-                                       header.interlace_method != SPNG_INTERLACE_NONE});
+    checkPngImageData(input,
+                      PngLayout{header.width, header.height, header.bit_depth, header.color_type,
+                                header.interlace_method != SPNG_INTERLACE_NONE});
 }
 
 }  // namespace

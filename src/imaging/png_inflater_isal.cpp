@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "imaging/png_inflater.h"
+#include "os/thread_object.h"
 
 namespace kestrova {
 namespace {
@@ -53,8 +54,8 @@ class IsalInflater final : public Inflater {
 Inflater* fastInflater(uint8_t* sliceBuffer) {
     // One per thread serves every image the thread checks: setting one up for each of many small
     // images costs more than checking them. Each thread passes its own buffer, always the same.
-    thread_local IsalInflater inflater(sliceBuffer);
-    return &inflater;
+    return &threadObject<IsalInflater>(
+        [sliceBuffer] { return std::make_unique<IsalInflater>(sliceBuffer); });
 }
 
 uint32_t crc32Update(uint32_t previous, std::span<const uint8_t> bytes) {

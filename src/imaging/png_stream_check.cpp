@@ -14,6 +14,7 @@
 #include "imaging/byte_reader.h"
 #include "imaging/png_format.h"
 #include "imaging/png_inflater.h"
+#include "os/thread_object.h"
 
 namespace kestrova {
 namespace {
@@ -198,8 +199,7 @@ struct ThreadInflaters {
 };
 
 ThreadInflaters& threadInflaters() {
-    thread_local ThreadInflaters inflaters;
-    return inflaters;
+    return threadObject<ThreadInflaters>([] { return std::make_unique<ThreadInflaters>(); });
 }
 
 Inflater& zlibInflater() {
@@ -265,7 +265,8 @@ void checkImageData(PngStreamInput& png, const PngLayout& layout, Inflater& infl
     RowWalker rows(rowRuns(layout));
     inflater.start(pngImageDataSize(layout));
     for (; chunk.is("IDAT"); chunk = readChunkHeader(cursor)) {
-        checkChunk(cursor, chunk, [&](std::span<const uint8_t> data) { inflater.feed(data, rows); });
+        checkChunk(cursor, chunk,
+                   [&](std::span<const uint8_t> data) { inflater.feed(data, rows); });
     }
     const auto ignoreData = [](std::span<const uint8_t>) {};
     checkChunk(cursor, chunk, ignoreData);
