@@ -3,10 +3,12 @@
 // in order: the loader reads and decodes the source files of a list this way.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -59,9 +61,9 @@ class ReadAhead {
                 run(m_slots[next]);
             }
         }
-        for (int state = slot.state.load(std::memory_order_acquire); state != kDone;
-             state = slot.state.load(std::memory_order_acquire)) {
-            slot.state.wait(state, std::memory_order_acquire);
+        {
+            std::unique_lock lock(m_doneMutex);
+            m_done.wait(lock, [&] { return slot.state.load(std::memory_order_acquire) == kDone; });
         }
         if (slot.error) {
             std::rethrow_exception(slot.error);
@@ -89,8 +91,14 @@ class ReadAhead {
         } catch (...) {
             slot.error = std::current_exception();
         }
-        slot.state.store(kDone, std::memory_order_release);
-        slot.state.notify_all();
+        // Under the mutex, so that a caller that has just found the job unfinished is already
+        // waiting when told. (std::atomic::wait is not used: with mingw-w64's libstdc++ a waiter
+        // now and then misses its notification and sleeps for ever.)
+        {
+            std::lock_guard lock(m_doneMutex);
+            slot.state.store(kDone, std::memory_order_release);
+        }
+        m_done.notify_all();
     }
 
     void work() {
@@ -104,6 +112,8 @@ class ReadAhead {
     size_t m_count;
     std::function<Result(size_t)> m_job;
     std::unique_ptr<Slot[]> m_slots;
+    std::mutex m_doneMutex;
+    std::condition_variable m_done;
     std::atomic<bool> m_stopping{false};
     std::thread m_worker;
 };
