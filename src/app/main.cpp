@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "       kestrova LISTFILE [OUTPUT.ico]  compile the sources named in LISTFILE into an icon;\n"
     "                                       without OUTPUT a save dialog asks for the name\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is cancelled),\n"
-    "1 after an error.\n";
+    "1 after an error.\n"
+    "The list file format, its fields and examples: man kestrova (or README.md).\n";
 
 // --help and --version are answered only when no file of that name exists, so that every list
 // file name keeps working.
@@ -69,8 +70,7 @@ int start(int argc, char** argv, const std::vector<std::string>& args) {
         reportError(std::string("kestrova: ") + e.kind() + ": " + e.what() + "\n");
         return 1;
     }
-    return runBatch(args, reportError,
-                              [&] { return askIconNameThroughModule(argc, argv); });
+    return runBatch(args, reportError, [&] { return askIconNameThroughModule(argc, argv); });
 }
 
 }  // namespace kestrova
