@@ -55,6 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{"BothBesideWins", true, true, false},
                       // Nothing found: the path beside, so that starting it names the program.
                       Layout{"Neither", false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& layout) { return std::string(layout.param.name); });
 
 }  // namespace
