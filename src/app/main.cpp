@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "       kestrova LISTFILE [OUTPUT.ico]  compile the sources named in LISTFILE into an icon;\n"
     "                                       without OUTPUT a save dialog asks for the name\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is cancelled),\n"
-    "1 after an error.\n";
+    "1 after an error.\n"
+    "The list file format, its fields and examples: man kestrova (or README.md).\n";
 
 // --help and --version are answered only when no file of that name exists, so that every list
 // file name keeps working.

@@ -1,6 +1,6 @@
-// The window program beside the executable (kestrova_window), which takes this process over with
-// the same command line when a window or the save dialog is needed, so that the batch executable
-// itself links no Qt.
+// The window program (kestrova_window, found by app/window_program_path.h), which takes this
+// process over with the same command line when a window or the save dialog is needed, so that
+// the batch executable itself links no Qt.
 
 #include <unistd.h>
 
@@ -12,29 +12,28 @@
 #include <vector>
 
 #include "app/ui_loader.h"
+#include "app/window_program_path.h"
 #include "base/error.h"
 #include "os/native_file.h"
 
 namespace kestrova {
 namespace {
 
-constexpr const char* kWindowProgram = "kestrova_window";
-
 [[noreturn]] void throwCannotStart(const std::error_code& code) {
-    throw Error("ウィンドウプログラム " + std::string(kWindowProgram) + " を起動できません。" +
+    throw Error("ウィンドウプログラム " + std::string(kWindowProgramName) + " を起動できません。" +
                 errorText(code));
 }
 
 // Never returns: the window program replaces this process, keeping its standard streams, and
 // its exit code becomes the command's.
 [[noreturn]] void startWindowProgram(int argc, char** argv) {
-    // The program is looked for beside this executable only, never in the current folder.
+    // The program is looked for relative to this executable only, never in the current folder.
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
         throwCannotStart(ec);
     }
-    std::string program = (self.parent_path() / kWindowProgram).string();
+    std::string program = findWindowProgram(self).string();
     // The program's own name first, then this command's arguments (none when it was started
     // without even a name).
     std::vector<char*> args{program.data()};

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -110,6 +111,8 @@ std::vector<std::string> utf8Paths(const QStringList& paths) {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    // Kestrova's own icon, compiled by Kestrova during the build; every size it holds.
+    setWindowIcon(QIcon(QStringLiteral(":/kestrova.ico")));
     // A fixed frame with the system menu and minimise button, without maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -36,6 +36,8 @@ void prepareApplication() {
 
 void nameApplication() {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    // Desktops find the menu entry, and with it the icon, by this name (kestrova.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrova"));
     // Qt's own dialogs speak the window's language.
     kestrova::installJapaneseTranslation();
 }

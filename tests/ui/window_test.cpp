@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -57,6 +58,11 @@ class WindowTest : public QObject {
 void WindowTest::windowFrame() {
     const auto window = makeShownWindow();
     QCOMPARE(window->windowTitle(), QStringLiteral("Kestrova"));
+    // Kestrova's own icon, every size it was compiled with.
+    const QList<QSize> iconSizes = window->windowIcon().availableSizes();
+    for (const int side : {16, 24, 32, 48, 256}) {
+        QVERIFY2(iconSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+    }
     QCOMPARE(window->size(), QSize(523, 321));
     QCOMPARE(window->minimumSize(), QSize(523, 321));
     QCOMPARE(window->maximumSize(), QSize(523, 321));

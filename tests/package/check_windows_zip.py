@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""Checks the Windows zip that scripts/package-windows built, as a Windows user would meet it:
+its file list, the executables' icon, and kestrova.exe and kestrova.com unpacked into a folder of
+their own and run under Wine on a copy of the examples.
+
+    check_windows_zip.py ZIP SOURCE_TREE HOST_KESTROVA APP_ICON
+
+WINEPREFIX and a running Wine server come from scripts/test-windows. The icon each program
+writes must be the one the Linux program (HOST_KESTROVA) writes from the same list, and each
+program's icon resource must hold every image of Kestrova's own icon (APP_ICON)."""
+
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+from pathlib import Path
+
+ZIP, SOURCE, HOST, APP_ICON = (Path(arg).resolve() for arg in sys.argv[1:5])
+
+REQUIRED = {"kestrova.exe", "kestrova.com", "README.md", "COPYRIGHT.txt"}
+# What the Windows build may install besides: programs and the modules they load.
+ALLOWED_SUFFIXES = {".exe", ".com", ".dll"}
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, capture_output=True, timeout=120, **kwargs)
+
+
+def icon_sizes(data):
+    """The width of each image in an icon's directory (0 stands for 256)."""
+    count = struct.unpack_from("<H", data, 4)[0]
+    return [data[6 + 16 * i] or 256 for i in range(count)]
+
+
+def check_file_list(names):
+    folder = ZIP.stem
+    files = {name for name in names if not name.endswith("/")}
+    check(all(name.startswith(folder + "/") for name in files), f"not all in {folder}/: {files}")
+    inside = {name[len(folder) + 1:] for name in files}
+    check(REQUIRED <= inside, f"missing {sorted(REQUIRED - inside)}")
+    extra = {name for name in inside - REQUIRED if Path(name).suffix not in ALLOWED_SUFFIXES}
+    check(not extra, f"unexpected files {sorted(extra)}")
+
+
+def check_icon_resource(exe, work):
+    extracted = work / "resource.ico"
+    result = run(["wrestool", "-x", "--type=group_icon", "-o", str(extracted), str(exe)])
+    check(result.returncode == 0 and extracted.exists(), f"no icon resource: {result.stderr}")
+    if extracted.exists():
+        expected = icon_sizes(APP_ICON.read_bytes())
+        check(icon_sizes(extracted.read_bytes()) == expected,
+              f"icon resource sizes {icon_sizes(extracted.read_bytes())}, expected {expected}")
+
+
+def check_runs(programs, work):
+    shutil.copytree(SOURCE / "examples", work / "examples")
+    reference = run([str(HOST), "examples/app.lst", "reference.ico"], cwd=work)
+    check(reference.returncode == 0, f"the Linux program failed: {reference.stderr!r}")
+    for program in programs:
+        batch = run(["wine", str(program), "examples/app.lst", "app.ico"], cwd=work)
+        check(batch.returncode == 0, f"{program.name} failed: {batch.stderr!r}")
+        if batch.returncode == 0 and reference.returncode == 0:
+            check((work / "app.ico").read_bytes() == (work / "reference.ico").read_bytes(),
+                  f"{program.name}'s icon differs from the Linux program's")
+        (work / "app.ico").unlink(missing_ok=True)
+    helped = run(["wine", str(programs[-1]), "--help"], cwd=work)
+    check(helped.returncode == 0 and b"LISTFILE" in helped.stdout, f"--help: {helped.stdout!r}")
+
+
+def main():
+    with zipfile.ZipFile(ZIP) as archive, tempfile.TemporaryDirectory() as scratch:
+        check_file_list(archive.namelist())
+        work = Path(scratch)
+        archive.extractall(work / "unpacked")
+        folder = work / "unpacked" / ZIP.stem
+        programs = [folder / "kestrova.exe", folder / "kestrova.com"]
+        for program in programs:
+            check_icon_resource(program, work)
+        check_runs(programs, work)
+    print(f"zip check: {len(failures)} failed")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
