@@ -32,9 +32,10 @@ using ImageDataWriter = std::function<void(std::span<const uint8_t>)>;
 
 /// Composes the entry's image and passes its image data to `write`: the header and table, then
 /// the XOR rows and the AND rows as they are held, so that the caller need not gather a copy of
-/// the image. `progress` runs once, after the XOR image is complete and before any byte is
-/// written. Besides the entry's images, composing holds at most a copy of the bitmap (at 32 bits
-/// in tmAlpha) and a 1-bit mask, all within the pixel limit.
+/// the image. `progress` runs once, before any byte is written. Besides the entry's images,
+/// composing holds at most a copy of the bitmap (tmCorner and tmColor, whose transparent pixels
+/// are cleared), one 32-bit row (tmAlpha, whose rows are made as they are written) and a 1-bit
+/// mask, all within the pixel limit.
 void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWriter& write,
                        const std::function<void()>& progress);
 /// The same, appending the image data to `out`.
