@@ -113,9 +113,8 @@ void setIndexedRow(std::span<uint8_t> row, std::span<const uint8_t> mask, int32_
 // visible pixel uses, the one nearest to black turns black. With a key colour one always
 // exists, since every pixel of the key colour is transparent. Were every entry in visible use,
 // none could change without changing a visible pixel; the entry nearest to black is then used,
-// which tints the transparent area as little as the table allows.
-uint32_t transparentIndex(Bitmap& image, const Bitmap& mask) {
-    std::vector<Colour> table = writtenColourTable(image);
+// which tints the transparent area as little as the table allows. `table` is the written table.
+uint32_t transparentIndex(const Bitmap& image, const Bitmap& mask, std::vector<Colour>& table) {
     const auto black = std::find(table.begin(), table.end(), kBlack);
     if (black != table.end()) {
         return static_cast<uint32_t>(black - table.begin());
@@ -147,48 +146,58 @@ uint32_t transparentIndex(Bitmap& image, const Bitmap& mask) {
     }
     const uint32_t index = freeIndices[nearestPaletteIndex(freeColours, kBlack)];
     table[index] = kBlack;
-    image.setPalette(std::move(table));
     return index;
 }
 
-// Gives every pixel under a set mask bit the value that adds nothing to the screen behind the
-// icon: in true colour all channel bits become 0 (the spare top bit of a 5-5-5 pixel and the
-// 4th byte of a 32-bit pixel stay); in indexed layouts the index of a black entry. Pixels under
-// clear bits keep their values. (Combining index bits with the indices of white and black
-// instead would change visible pixels whenever black is not at index 0, and leave transparent
-// ones coloured whenever white is not at the highest index.)
-void clearTransparentPixels(Bitmap& image, const Bitmap& mask) {
+// Gives every pixel of `row` under a set bit of `bits` (its mask row) the value that adds nothing
+// to the screen behind the icon: in true colour all channel bits become 0 (the spare top bit of a
+// 5-5-5 pixel and the 4th byte of a 32-bit pixel stay); in indexed layouts `blackIndex`, the index
+// of a black entry. Pixels under clear bits keep their values. (Combining index bits with the
+// indices of white and black instead would change visible pixels whenever black is not at index
+// 0, and leave transparent ones coloured whenever white is not at the highest index.)
+void clearTransparentPixels(const Bitmap& image, std::span<uint8_t> row,
+                            std::span<const uint8_t> bits, uint32_t blackIndex) {
     const int32_t width = image.width();
-    const uint32_t blackIndex = image.bitCount() <= 8 ? transparentIndex(image, mask) : 0;
-    const uint32_t keep = ~(image.is565() ? kWhite565 : kWhite555);
-    for (int32_t y = 0; y < image.height(); ++y) {
-        const std::span<uint8_t> row = image.row(y);
-        const std::span<const uint8_t> bits = mask.row(y);
-        switch (image.bitCount()) {
-            case 1:
-                setIndexedRow<1>(row, bits, width, blackIndex);
-                break;
-            case 4:
-                setIndexedRow<4>(row, bits, width, blackIndex);
-                break;
-            case 8:
-                setIndexedRow<8>(row, bits, width, blackIndex);
-                break;
-            case 16:
-                forEachMarked(bits, width, [&](int32_t x) {
-                    row[2 * x] = static_cast<uint8_t>(row[2 * x] & keep);
-                    row[2 * x + 1] = static_cast<uint8_t>(row[2 * x + 1] & (keep >> 8));
-                });
-                break;
-            default: {
-                // 24 and 32 bits: blue, green and red are the first three bytes of a pixel.
-                const int32_t size = image.bitCount() / 8;
-                forEachMarked(bits, width, [&](int32_t x) {
-                    std::memset(&row[static_cast<size_t>(x * size)], 0, 3);
-                });
-                break;
-            }
+    switch (image.bitCount()) {
+        case 1:
+            setIndexedRow<1>(row, bits, width, blackIndex);
+            break;
+        case 4:
+            setIndexedRow<4>(row, bits, width, blackIndex);
+            break;
+        case 8:
+            setIndexedRow<8>(row, bits, width, blackIndex);
+            break;
+        case 16: {
+            const uint32_t keep = ~(image.is565() ? kWhite565 : kWhite555);
+            forEachMarked(bits, width, [&](int32_t x) {
+                row[2 * x] = static_cast<uint8_t>(row[2 * x] & keep);
+                row[2 * x + 1] = static_cast<uint8_t>(row[2 * x + 1] & (keep >> 8));
+            });
+            break;
         }
+        default: {
+            // 24 and 32 bits: blue, green and red are the first three bytes of a pixel.
+            const int32_t size = image.bitCount() / 8;
+            forEachMarked(bits, width, [&](int32_t x) {
+                std::memset(&row[static_cast<size_t>(x * size)], 0, 3);
+            });
+            break;
+        }
+    }
+}
+
+// Writes the XOR rows of a tmCorner or tmColor entry, bottom row first, each made as it is
+// written: the bitmap's row with its transparent pixels cleared, so that no copy of the image is
+// held.
+void writeKeyedRows(const Bitmap& bitmap, const Bitmap& mask, uint32_t blackIndex,
+                    const ImageDataWriter& write) {
+    std::vector<uint8_t> row(bitmap.rowStride());
+    for (int32_t y = bitmap.height() - 1; y >= 0; --y) {
+        const std::span<const uint8_t> held = bitmap.row(y);
+        std::copy(held.begin(), held.end(), row.begin());
+        clearTransparentPixels(bitmap, row, mask.row(y), blackIndex);
+        write(row);
     }
 }
 
@@ -376,14 +385,12 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
         andMask = &work.mask;
     }
 
-    // The XOR image: the entry's own bitmap when nothing changes it, so that no copy of it is
-    // made; a copy only where transparent pixels are cleared. tmAlpha rows are made as written.
-    const Bitmap* xorImage = &bitmap;
-    if (keyed) {
-        work.composition = bitmap;
-        clearTransparentPixels(work.composition, work.mask);
-        xorImage = &work.composition;
-    }
+    // The XOR image: the entry's own bitmap as it is held when nothing changes it; where
+    // transparent pixels are cleared or alpha is added, rows made one at a time as they are
+    // written. No copy of the image is made.
+    std::vector<Colour> table = writtenColourTable(bitmap);
+    const uint32_t blackIndex =
+        keyed && bitmap.bitCount() <= 8 ? transparentIndex(bitmap, work.mask, table) : 0;
 
     if (progress) {
         progress();
@@ -396,10 +403,14 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
         write(header);
         writeAlphaRows(bitmap, entry.Mask, hidden, write);
     } else {
-        appendImageHeader(writer, width, height, xorImage->bitCount(), writesColourMasks(*xorImage),
-                          writtenColourTable(*xorImage));
+        appendImageHeader(writer, width, height, bitmap.bitCount(), writesColourMasks(bitmap),
+                          table);
         write(header);
-        write(xorImage->pixels());
+        if (keyed) {
+            writeKeyedRows(bitmap, work.mask, blackIndex, write);
+        } else {
+            write(bitmap.pixels());
+        }
     }
     if (mode == tmMask && andMask == nullptr) {
         throw StreamReadError(kMissingMask);
