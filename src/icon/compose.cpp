@@ -113,9 +113,8 @@ void setIndexedRow(std::span<uint8_t> row, std::span<const uint8_t> mask, int32_
 // visible pixel uses, the one nearest to black turns black. With a key colour one always
 // exists, since every pixel of the key colour is transparent. Were every entry in visible use,
 // none could change without changing a visible pixel; the entry nearest to black is then used,
-// which tints the transparent area as little as the table allows.
-uint32_t transparentIndex(Bitmap& image, const Bitmap& mask) {
-    std::vector<Colour> table = writtenColourTable(image);
+// which tints the transparent area as little as the table allows. `table` is the written table.
+uint32_t transparentIndex(const Bitmap& image, const Bitmap& mask, std::vector<Colour>& table) {
     const auto black = std::find(table.begin(), table.end(), kBlack);
     if (black != table.end()) {
         return static_cast<uint32_t>(black - table.begin());
@@ -147,48 +146,58 @@ uint32_t transparentIndex(Bitmap& image, const Bitmap& mask) {
     }
     const uint32_t index = freeIndices[nearestPaletteIndex(freeColours, kBlack)];
     table[index] = kBlack;
-    image.setPalette(std::move(table));
     return index;
 }
 
-// Gives every pixel under a set mask bit the value that adds nothing to the screen behind the
-// icon: in true colour all channel bits become 0 (the spare top bit of a 5-5-5 pixel and the
-// 4th byte of a 32-bit pixel stay); in indexed layouts the index of a black entry. Pixels under
-// clear bits keep their values. (Combining index bits with the indices of white and black
-// instead would change visible pixels whenever black is not at index 0, and leave transparent
-// ones coloured whenever white is not at the highest index.)
-void clearTransparentPixels(Bitmap& image, const Bitmap& mask) {
+// Gives every pixel of `row` under a set bit of `bits` (its mask row) the value that adds nothing
+// to the screen behind the icon: in true colour all channel bits become 0 (the spare top bit of a
+// 5-5-5 pixel and the 4th byte of a 32-bit pixel stay); in indexed layouts `blackIndex`, the index
+// of a black entry. Pixels under clear bits keep their values. (Combining index bits with the
+// indices of white and black instead would change visible pixels whenever black is not at index
+// 0, and leave transparent ones coloured whenever white is not at the highest index.)
+void clearTransparentPixels(const Bitmap& image, std::span<uint8_t> row,
+                            std::span<const uint8_t> bits, uint32_t blackIndex) {
     const int32_t width = image.width();
-    const uint32_t blackIndex = image.bitCount() <= 8 ? transparentIndex(image, mask) : 0;
-    const uint32_t keep = ~(image.is565() ? kWhite565 : kWhite555);
-    for (int32_t y = 0; y < image.height(); ++y) {
-        const std::span<uint8_t> row = image.row(y);
-        const std::span<const uint8_t> bits = mask.row(y);
-        switch (image.bitCount()) {
-            case 1:
-                setIndexedRow<1>(row, bits, width, blackIndex);
-                break;
-            case 4:
-                setIndexedRow<4>(row, bits, width, blackIndex);
-                break;
-            case 8:
-                setIndexedRow<8>(row, bits, width, blackIndex);
-                break;
-            case 16:
-                forEachMarked(bits, width, [&](int32_t x) {
-                    row[2 * x] = static_cast<uint8_t>(row[2 * x] & keep);
-                    row[2 * x + 1] = static_cast<uint8_t>(row[2 * x + 1] & (keep >> 8));
-                });
-                break;
-            default: {
-                // 24 and 32 bits: blue, green and red are the first three bytes of a pixel.
-                const int32_t size = image.bitCount() / 8;
-                forEachMarked(bits, width, [&](int32_t x) {
-                    std::memset(&row[static_cast<size_t>(x * size)], 0, 3);
-                });
-                break;
-            }
+    switch (image.bitCount()) {
+        case 1:
+            setIndexedRow<1>(row, bits, width, blackIndex);
+            break;
+        case 4:
+            setIndexedRow<4>(row, bits, width, blackIndex);
+            break;
+        case 8:
+            setIndexedRow<8>(row, bits, width, blackIndex);
+            break;
+        case 16: {
+            const uint32_t keep = ~(image.is565() ? kWhite565 : kWhite555);
+            forEachMarked(bits, width, [&](int32_t x) {
+                row[2 * x] = static_cast<uint8_t>(row[2 * x] & keep);
+                row[2 * x + 1] = static_cast<uint8_t>(row[2 * x + 1] & (keep >> 8));
+            });
+            break;
         }
+        default: {
+            // 24 and 32 bits: blue, green and red are the first three bytes of a pixel.
+            const int32_t size = image.bitCount() / 8;
+            forEachMarked(bits, width, [&](int32_t x) {
+                std::memset(&row[static_cast<size_t>(x * size)], 0, 3);
+            });
+            break;
+        }
+    }
+}
+
+// Writes the XOR rows of a tmCorner or tmColor entry, bottom row first, each made as it is
+// written: the bitmap's row with its transparent pixels cleared, so that no copy of the image is
+// held.
+void writeKeyedRows(const Bitmap& bitmap, const Bitmap& mask, uint32_t blackIndex,
+                    const ImageDataWriter& write) {
+    std::vector<uint8_t> row(bitmap.rowStride());
+    for (int32_t y = bitmap.height() - 1; y >= 0; --y) {
+        const std::span<const uint8_t> held = bitmap.row(y);
+        std::copy(held.begin(), held.end(), row.begin());
+        clearTransparentPixels(bitmap, row, mask.row(y), blackIndex);
+        write(row);
     }
 }
 
@@ -210,69 +219,90 @@ void fitMask(const Bitmap& mask, Bitmap& fitted) {
     }
 }
 
-// The 32-bit XOR image of a tmAlpha entry: every pixel's colour, and as its 4th byte the green
-// component of the mask pixel at the same column and row (counted from the top). Places outside
-// the mask, and every place when the entry has no mask, read as black: alpha 0.
-void composeAlpha(const Bitmap& bitmap, const Bitmap& mask, Bitmap& out) {
-    const int32_t width = bitmap.width();
-    const int32_t maskColumns = std::min(width, mask.width());
-    RowColours colours(bitmap);
-    RowColours maskColours(mask);
-    std::vector<Colour> line(static_cast<size_t>(width));
-    std::vector<Colour> maskLine(static_cast<size_t>(width), kBlack);
-    const std::span<Colour> maskPart(maskLine.data(), static_cast<size_t>(maskColumns));
-    for (int32_t y = 0; y < bitmap.height(); ++y) {
-        colours.read(y, line);
-        if (y < mask.height()) {
-            maskColours.read(y, maskPart);
-        } else {
-            std::fill(maskPart.begin(), maskPart.end(), kBlack);
-        }
-        const std::span<uint8_t> row = out.row(y);
-        for (int32_t x = 0; x < width; ++x) {
-            const Colour colour = line[x];
-            row[4 * x] = blueOf(colour);
-            row[4 * x + 1] = greenOf(colour);
-            row[4 * x + 2] = redOf(colour);
-            row[4 * x + 3] = greenOf(maskLine[x]);
-        }
-    }
-}
+// The 32-bit XOR rows of a tmAlpha entry, made one at a time as they are written, so that no
+// image of them is held: every pixel's colour, and as its 4th byte the green component of the
+// mask pixel at the same column and row (counted from the top). Places outside the mask, and
+// every place when the entry has no mask, read as black: alpha 0.
+class AlphaRows {
+  public:
+    AlphaRows(const Bitmap& bitmap, const Bitmap& mask)
+        : m_colours(bitmap),
+          m_maskColours(mask),
+          m_maskRows(mask.height()),
+          m_line(static_cast<size_t>(bitmap.width())),
+          m_maskLine(static_cast<size_t>(bitmap.width()), kBlack),
+          m_maskPart(m_maskLine.data(),
+                     static_cast<size_t>(std::min(bitmap.width(), mask.width()))),
+          m_row(stride(bitmap.width(), 32)) {}
 
-bool alphaIsZeroEverywhere(const Bitmap& image) {
-    for (int32_t y = 0; y < image.height(); ++y) {
-        const std::span<const uint8_t> row = image.row(y);
-        for (size_t at = 3; at < row.size(); at += 4) {
-            if (row[at] != 0) {
-                return false;
-            }
+    std::span<const uint8_t> row(int32_t y) {
+        m_colours.read(y, m_line);
+        if (y < m_maskRows) {
+            m_maskColours.read(y, m_maskPart);
+        } else {
+            std::fill(m_maskPart.begin(), m_maskPart.end(), kBlack);
+        }
+        for (size_t x = 0; x < m_line.size(); ++x) {
+            const Colour colour = m_line[x];
+            m_row[4 * x] = blueOf(colour);
+            m_row[4 * x + 1] = greenOf(colour);
+            m_row[4 * x + 2] = redOf(colour);
+            m_row[4 * x + 3] = greenOf(m_maskLine[x]);
+        }
+        return m_row;
+    }
+
+  private:
+    RowColours m_colours;
+    RowColours m_maskColours;
+    int32_t m_maskRows;
+    std::vector<Colour> m_line;
+    std::vector<Colour> m_maskLine;
+    std::span<Colour> m_maskPart;  // the columns the mask covers
+    std::vector<uint8_t> m_row;
+};
+
+// Whether every alpha byte of a width x height tmAlpha image made with `mask` would be 0.
+bool alphaIsZeroEverywhere(const Bitmap& mask, int32_t width, int32_t height) {
+    const int32_t rows = std::min(height, mask.height());
+    RowColours colours(mask);
+    std::vector<Colour> line(static_cast<size_t>(std::min(width, mask.width())));
+    for (int32_t y = 0; y < rows; ++y) {
+        colours.read(y, line);
+        if (std::any_of(line.begin(), line.end(), [](Colour c) { return greenOf(c) != 0; })) {
+            return false;
         }
     }
     return true;
 }
 
-// A 32-bit image whose alpha is 0 everywhere is drawn by Windows as if it had no alpha: through
-// its AND mask and its colours. Every AND bit set and every colour black make it draw as the
-// transparent image that its alpha describes, for readers that use the alpha and those that
-// do not alike.
-void hideEverything(Bitmap& image, Bitmap& mask) {
-    mask = clearMask(image.width(), image.height());
-    fill(mask, kWhite);
-    fill(image, kBlack);
+// Writes the XOR rows of a tmAlpha entry, bottom row first; all 0 when `hidden`.
+void writeAlphaRows(const Bitmap& bitmap, const Bitmap& mask, bool hidden,
+                    const ImageDataWriter& write) {
+    if (hidden) {
+        const std::vector<uint8_t> black(stride(bitmap.width(), 32), 0);
+        for (int32_t y = 0; y < bitmap.height(); ++y) {
+            write(black);
+        }
+        return;
+    }
+    AlphaRows rows(bitmap, mask);
+    for (int32_t y = bitmap.height() - 1; y >= 0; --y) {
+        write(rows.row(y));
+    }
 }
 
-// The 40-byte info header (its height counting the XOR and the AND rows), then the colour masks
-// of a 5-6-5 image or the colour table of an indexed one.
-void appendImageHeader(ByteWriter& writer, const Bitmap& image) {
-    const int bits = image.bitCount();
-    const bool masks = writesColourMasks(image);
+// The 40-byte info header of a width x height image of `bits` bits (its height counting the XOR
+// and the AND rows), then the colour masks of a 5-6-5 image or the colour table of an indexed one.
+void appendImageHeader(ByteWriter& writer, int32_t width, int32_t height, int bits, bool masks,
+                       const std::vector<Colour>& table) {
     writer.u32le(static_cast<uint32_t>(kInfoHeaderSize));
-    writer.i32le(image.width());
-    writer.u32le(static_cast<uint32_t>(image.height()) * 2);
+    writer.i32le(width);
+    writer.u32le(static_cast<uint32_t>(height) * 2);
     writer.u16le(1);  // planes
     writer.u16le(static_cast<uint16_t>(bits));
     writer.u32le(masks ? kCompressionBitfields : kCompressionRgb);
-    writer.u32le(static_cast<uint32_t>(rowsBytes(image.width(), image.height(), bits)));
+    writer.u32le(static_cast<uint32_t>(rowsBytes(width, height, bits)));
     writer.u32le(0);  // horizontal resolution
     writer.u32le(0);  // vertical resolution
     writer.u32le(static_cast<uint32_t>(colourTableEntries(bits)));
@@ -282,7 +312,7 @@ void appendImageHeader(ByteWriter& writer, const Bitmap& image) {
         writer.u32le(kMasks565.green);
         writer.u32le(kMasks565.blue);
     }
-    for (const Colour colour : writtenColourTable(image)) {
+    for (const Colour colour : table) {
         writer.u8(blueOf(colour));
         writer.u8(greenOf(colour));
         writer.u8(redOf(colour));
@@ -343,22 +373,24 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
         }
     }
 
-    // The XOR image: the entry's own bitmap when nothing changes it, so that no copy of it is
-    // made; a copy only where transparent pixels are cleared or alpha is added.
-    const Bitmap* xorImage = &bitmap;
-    if (mode == tmAlpha) {
-        work.composition = Bitmap(width, height, 32);
-        composeAlpha(bitmap, entry.Mask, work.composition);
-        if (width > 0 && height > 0 && alphaIsZeroEverywhere(work.composition)) {
-            hideEverything(work.composition, work.mask);
-            andMask = &work.mask;
-        }
-        xorImage = &work.composition;
-    } else if (keyed) {
-        work.composition = bitmap;
-        clearTransparentPixels(work.composition, work.mask);
-        xorImage = &work.composition;
+    // A 32-bit image whose alpha is 0 everywhere is drawn by Windows as if it had no alpha:
+    // through its AND mask and its colours. Every AND bit set and every colour black make it draw
+    // as the transparent image that its alpha describes, for readers that use the alpha and those
+    // that do not alike.
+    const bool hidden = mode == tmAlpha && width > 0 && height > 0 &&
+                        alphaIsZeroEverywhere(entry.Mask, width, height);
+    if (hidden) {
+        work.mask = clearMask(width, height);
+        fill(work.mask, kWhite);
+        andMask = &work.mask;
     }
+
+    // The XOR image: the entry's own bitmap as it is held when nothing changes it; where
+    // transparent pixels are cleared or alpha is added, rows made one at a time as they are
+    // written. No copy of the image is made.
+    std::vector<Colour> table = writtenColourTable(bitmap);
+    const uint32_t blackIndex =
+        keyed && bitmap.bitCount() <= 8 ? transparentIndex(bitmap, work.mask, table) : 0;
 
     if (progress) {
         progress();
@@ -366,9 +398,20 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
 
     std::vector<uint8_t> header;
     ByteWriter writer(header);
-    appendImageHeader(writer, *xorImage);
-    write(header);
-    write(xorImage->pixels());
+    if (mode == tmAlpha) {
+        appendImageHeader(writer, width, height, 32, false, {});
+        write(header);
+        writeAlphaRows(bitmap, entry.Mask, hidden, write);
+    } else {
+        appendImageHeader(writer, width, height, bitmap.bitCount(), writesColourMasks(bitmap),
+                          table);
+        write(header);
+        if (keyed) {
+            writeKeyedRows(bitmap, work.mask, blackIndex, write);
+        } else {
+            write(bitmap.pixels());
+        }
+    }
     if (mode == tmMask && andMask == nullptr) {
         throw StreamReadError(kMissingMask);
     }

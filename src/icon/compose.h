@@ -21,10 +21,9 @@ struct EntryImageSize {
 /// a layout that cannot be written.
 EntryImageSize MeasureEntryImage(TDataStruct& entry);
 
-/// The two work images that live for one write.
+/// The work image that lives for one write: the AND mask that composing makes.
 struct WorkImages {
     Bitmap mask;
-    Bitmap composition;
 };
 
 /// Takes the pieces of an entry's image data in order.
@@ -32,9 +31,9 @@ using ImageDataWriter = std::function<void(std::span<const uint8_t>)>;
 
 /// Composes the entry's image and passes its image data to `write`: the header and table, then
 /// the XOR rows and the AND rows as they are held, so that the caller need not gather a copy of
-/// the image. `progress` runs once, after the XOR image is complete and before any byte is
-/// written. Besides the entry's images, composing holds at most a copy of the bitmap (at 32 bits
-/// in tmAlpha) and a 1-bit mask, all within the pixel limit.
+/// the image. `progress` runs once, before any byte is written. Besides the entry's images,
+/// composing holds a 1-bit mask and one row: the rows whose transparent pixels are cleared
+/// (tmCorner, tmColor) or that get alpha (tmAlpha, at 32 bits) are made as they are written.
 void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWriter& write,
                        const std::function<void()>& progress);
 /// The same, appending the image data to `out`.

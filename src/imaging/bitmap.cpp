@@ -99,7 +99,7 @@ Bitmap::Bitmap(int32_t width, int32_t height, int bits, std::optional<ColourMask
     // Checked before the buffer exists, so a header that merely claims a huge image costs nothing.
     checkImageSize(width, height);
     m_stride = stride(width, bits);
-    m_pixels.assign(m_stride * static_cast<size_t>(height), 0);
+    m_pixels = ZeroedBuffer(m_stride * static_cast<size_t>(height));
 }
 
 bool Bitmap::is565() const {
@@ -133,7 +133,7 @@ std::span<const uint8_t> Bitmap::row(int32_t y) const {
     }
     // Rows are stored bottom row first.
     const size_t stored = static_cast<size_t>(m_height - 1 - y);
-    return std::span<const uint8_t>(m_pixels).subspan(stored * m_stride, m_stride);
+    return m_pixels.bytes().subspan(stored * m_stride, m_stride);
 }
 
 std::span<uint8_t> Bitmap::row(int32_t y) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/colour.h"
+#include "os/zeroed_buffer.h"
 
 namespace kestrova {
 
@@ -80,8 +81,8 @@ class Bitmap {
 
     size_t rowStride() const { return m_stride; }
     /// Pixel rows, bottom row first, each rowStride() bytes; padding and unused bits are 0.
-    std::span<uint8_t> pixels() { return m_pixels; }
-    std::span<const uint8_t> pixels() const { return m_pixels; }
+    std::span<uint8_t> pixels() { return m_pixels.bytes(); }
+    std::span<const uint8_t> pixels() const { return m_pixels.bytes(); }
     /// Row y counted from the top. Coordinates outside the bitmap throw std::out_of_range here
     /// and in the pixel accessors below.
     std::span<uint8_t> row(int32_t y);
@@ -110,7 +111,7 @@ class Bitmap {
     std::optional<ColourMasks> m_masks;
     std::vector<Colour> m_palette;
     size_t m_stride = 0;
-    std::vector<uint8_t> m_pixels;
+    ZeroedBuffer m_pixels;
 };
 
 }  // namespace kestrova

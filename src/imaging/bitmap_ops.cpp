@@ -116,11 +116,18 @@ uint32_t valueOfColour(const Bitmap& bitmap, Colour colour) {
 }
 
 void fill(Bitmap& target, Colour colour) {
+    if (target.height() == 0) {
+        return;
+    }
+    // One row is set pixel by pixel and copied to the others: a call per pixel of an image at
+    // the pixel limit would cost far more than the copies.
     const uint32_t value = valueOfColour(target, colour);
-    for (int32_t y = 0; y < target.height(); ++y) {
-        for (int32_t x = 0; x < target.width(); ++x) {
-            target.setPixelValue(x, y, value);
-        }
+    const std::span<const uint8_t> first = target.row(0);
+    for (int32_t x = 0; x < target.width(); ++x) {
+        target.setPixelValue(x, 0, value);
+    }
+    for (int32_t y = 1; y < target.height(); ++y) {
+        std::copy(first.begin(), first.end(), target.row(y).begin());
     }
 }
 

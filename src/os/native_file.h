@@ -44,9 +44,12 @@ class NativeFile {
 
 /// A new file in a folder that takes the place of a target file only when it is complete, so
 /// that an interrupted or failed write leaves the target as it was and nothing beside it. On
-/// Linux it has no name at all until then (O_TMPFILE). Elsewhere, and where the file system
-/// cannot do that, it has a hidden random name, removed when the object is destroyed without
-/// commit() and, on POSIX systems, when the process is ended by SIGINT, SIGTERM or SIGHUP.
+/// Linux it has no name at all until then (O_TMPFILE): it is linked as the target where none
+/// exists, and otherwise through a hidden name renamed over the target at once (a SIGKILL
+/// between the two calls leaves that name). On Windows it has a hidden random name and is marked
+/// for removal until commit(), so the system removes it however the process ends. Elsewhere, and
+/// where the file system cannot do that, it has a hidden random name, removed when the object is
+/// destroyed without commit() and when the process is ended by SIGINT, SIGTERM or SIGHUP.
 class ReplacementFile {
   public:
     /// Creates the file in `folder`, with the permissions `permissions` (those of the file it

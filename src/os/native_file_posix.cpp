@@ -146,7 +146,6 @@ NativeFile NativeFile::openExistingForWriting(const std::filesystem::path& path)
     return NativeFile(openOrThrow(path, O_WRONLY | O_NONBLOCK));
 }
 
-
 NativeFile::NativeFile(NativeFile&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
@@ -235,13 +234,25 @@ ReplacementFile::~ReplacementFile() {
 
 void ReplacementFile::commit(const std::filesystem::path& target) {
     if (m_name.empty()) {
-        // The unnamed file gets a hidden name first: a file can be renamed over another, not
-        // linked over it. Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
+        // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH. Where no file has the
+        // target's name, the unnamed file takes it at once and never has another: no kill can
+        // leave a name behind. It is ours until closed, and removed should closing fail.
         const std::string self = "/proc/self/fd/" + std::to_string(m_file.m_handle);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_name = target;
+            m_file.close();
+            m_name.clear();
+            return;
+        }
+        if (errno != EEXIST) {
+            throwErrno();
+        }
+        // A link cannot replace a file, a rename can: an existing target is replaced through a
+        // hidden name, which a SIGKILL between the two calls would leave behind.
         for (int attempt = 0; m_name.empty(); ++attempt) {
             const std::filesystem::path candidate = hiddenTemporaryName(m_folder);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(),
-                         AT_SYMLINK_FOLLOW) == 0) {
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
                 m_name = candidate;
                 m_slot = addPendingName(m_name);
             } else if (errno != EEXIST || attempt == 15) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "os/file_io.h"
 
@@ -61,7 +62,6 @@ NativeFile NativeFile::openExistingForWriting(const std::filesystem::path& path)
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   OPEN_EXISTING));
 }
-
 
 NativeFile::NativeFile(NativeFile&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
 
@@ -126,15 +126,30 @@ void NativeFile::close() {
     }
 }
 
-// Windows has no unnamed files: the temporary file has a hidden random name until it is renamed
-// over the target, and is removed if the write fails.
+namespace {
+
+// Marks the file of `handle` to be removed when its last handle closes, or takes the mark back.
+bool markForRemoval(intptr_t handle, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(handleOf(handle), FileDispositionInfo, &disposition,
+                                      sizeof(disposition)) != 0;
+}
+
+}  // namespace
+
+// Windows has no unnamed files: the temporary file has a hidden random name, but is marked for
+// removal from the moment it exists until it takes the target's place. The system removes it when
+// its handle closes, also when the process is killed, so an interrupted write leaves nothing.
+// Windows keeps of the permissions only the read-only attribute, which a target that can be
+// replaced does not have: the new file's own attributes serve.
 ReplacementFile::ReplacementFile(const std::filesystem::path& folder,
-                                 std::optional<std::filesystem::perms> permissions)
+                                 std::optional<std::filesystem::perms>)
     : m_file(-1), m_folder(folder) {
     for (int attempt = 0; m_name.empty(); ++attempt) {
         const std::filesystem::path candidate = hiddenTemporaryName(m_folder);
         try {
-            m_file = NativeFile(openOrThrow(candidate, GENERIC_WRITE, 0, CREATE_NEW));
+            m_file = NativeFile(openOrThrow(candidate, GENERIC_WRITE | DELETE, 0, CREATE_NEW));
             m_name = candidate;
         } catch (const std::system_error& e) {
             if (e.code() != std::error_code(ERROR_FILE_EXISTS, std::system_category()) ||
@@ -143,25 +158,40 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& folder,
             }
         }
     }
-    if (permissions) {
-        std::error_code ignored;
-        std::filesystem::permissions(m_name, *permissions, ignored);
+    // Marked at once, so that no kill can leave it: only the two calls lie between.
+    if (!markForRemoval(m_file.m_handle, true)) {
+        const DWORD error = GetLastError();
+        m_file = NativeFile(-1);
+        DeleteFileW(m_name.c_str());
+        throw std::system_error(static_cast<int>(error), std::system_category());
     }
 }
 
 ReplacementFile::~ReplacementFile() {
-    if (!m_name.empty()) {
+    if (!m_name.empty() && m_file.m_handle != -1) {
+        // Marked for removal unless commit() failed after taking the mark back.
+        markForRemoval(m_file.m_handle, true);
         m_file = NativeFile(-1);
-        DeleteFileW(m_name.c_str());
     }
 }
 
 void ReplacementFile::commit(const std::filesystem::path& target) {
-    m_file.close();
-    if (!MoveFileExW(m_name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    // Renamed through its handle, the only way left to a file marked for removal: the mark is
+    // taken back just before. A kill between the two calls leaves the hidden file.
+    const std::wstring name = std::filesystem::absolute(target).wstring();
+    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    if (!markForRemoval(m_file.m_handle, false) ||
+        !SetFileInformationByHandle(handleOf(m_file.m_handle), FileRenameInfo, rename,
+                                    static_cast<DWORD>(buffer.size()))) {
         throwLastError();
     }
     m_name.clear();
+    m_file.close();
 }
 
 std::string errorText(const std::error_code& code) {

@@ -312,4 +312,78 @@ TEST_F(BatchRun, HelpAndVersionAnswerOnlyWhenNoSuchFileExists) {
     EXPECT_EQ(readBytes(m_dir / "out.ico").size(), 6u);
 }
 
+#ifdef _WIN32
+// A bitmap file of 62 bytes that declares an image of 8192 x 8192 pixels at 32 bits and holds no
+// rows: its icon image is 256 MiB of rows, which take a while to write.
+std::vector<uint8_t> largeDeclaredBitmap() {
+    std::vector<uint8_t> file = {'B', 'M'};
+    put32(file, 54);  // file size, not read
+    put32(file, 0);
+    put32(file, 54);  // pixel offset
+    put32(file, 40);  // info header
+    put32(file, 8192);
+    put32(file, 8192);
+    put16(file, 1);
+    put16(file, 32);
+    for (int field = 0; field < 6; ++field) {
+        put32(file, 0);
+    }
+    return file;
+}
+
+// TerminateProcess gives a run no chance to clean up. Killed while it writes its icon, it still
+// leaves the old icon and nothing beside it: the system removes the temporary file, which is
+// marked for removal from the moment it exists until it takes the icon's place.
+TEST_F(BatchRun, RunKilledWhileWritingLeavesOnlyTheOldIcon) {
+    const auto bitmap = m_dir / "large.bmp";
+    const std::vector<uint8_t> bytes = largeDeclaredBitmap();
+    std::ofstream(bitmap, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const std::string line = "\"" + utf8(bitmap) + "\", 4";
+    const auto list = listFile({line, line});
+    const auto out = m_dir / "out.ico";
+    writeText(out, "old icon");
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            found.push_back(utf8(entry.path().filename()));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
+
+    std::wstring command =
+        L"\"" + binary().wstring() + L"\" \"" + list.wstring() + L"\" \"" + out.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    // Killed as soon as the temporary file holds some bytes, while the run is still on.
+    const auto writing = [&] {
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            std::error_code ec;
+            if (entry.path().extension() == ".tmp" && fs::file_size(entry.path(), ec) > 0 && !ec) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool killed = false;
+    while (!killed && WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {
+        if (writing()) {
+            killed = TerminateProcess(process.hProcess, 9) != 0;
+        }
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_TRUE(killed) << "the run ended before its temporary file was seen";
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(readText(out), "old icon");
+}
+#endif
+
 }  // namespace

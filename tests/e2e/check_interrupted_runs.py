@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Batch runs that are interrupted or starved, as a busy build machine would: killed with SIGKILL,
 SIGTERM, SIGINT or SIGHUP at moments spread over a run that writes a large icon, and run under a
-limit of 64 open files with 300 large PNG sources. A killed run leaves the old icon or the complete
-new one, and no other file; a starved run succeeds.
+limit of 64 open files with 300 large PNG sources. A killed run leaves the old icon (or, where
+there was none, no icon) or the complete new one, and no other file; a starved run succeeds.
 
     check_interrupted_runs.py KESTROVA
 """
@@ -48,29 +48,34 @@ def check_kills(kestrova, folder):
         sources.append(source)
     listing = write_list(folder, "big.lst", sources)
     target = folder / "out.ico"
-    target.write_bytes(b"old icon")
-    expected = sorted(p.name for p in folder.iterdir())
+    others = sorted(p.name for p in folder.iterdir())
 
     start = time.perf_counter()
     subprocess.run([kestrova, listing, target], check=True)
     duration = time.perf_counter() - start
     complete = target.read_bytes()
-    target.write_bytes(b"old icon")
 
+    # An old icon must stay or be replaced whole; where there was none, the icon appears whole
+    # or not at all.
     failures = []
     rng = random.Random(1)
-    for sig in (signal.SIGKILL, signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        for attempt in range(12):
-            process = subprocess.Popen([kestrova, listing, target])
-            time.sleep(rng.uniform(0, duration))
-            process.send_signal(sig)
-            process.wait()
-            left = sorted(p.name for p in folder.iterdir())
-            content = target.read_bytes()
-            if left != expected or content not in (b"old icon", complete):
-                failures.append(f"{sig.name} #{attempt}: files {left}, "
-                                f"icon of {len(content)} bytes, exit {process.returncode}")
-            target.write_bytes(b"old icon")
+    for old in (b"old icon", None):
+        for sig in (signal.SIGKILL, signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            for attempt in range(12 if old else 6):
+                if old:
+                    target.write_bytes(old)
+                else:
+                    target.unlink(missing_ok=True)
+                process = subprocess.Popen([kestrova, listing, target])
+                time.sleep(rng.uniform(0, duration))
+                process.send_signal(sig)
+                process.wait()
+                left = sorted(p.name for p in folder.iterdir() if p != target)
+                content = target.read_bytes() if target.exists() else None
+                if left != others or content not in (old, complete):
+                    failures.append(f"{sig.name} #{attempt} (old icon: {old is not None}): files "
+                                    f"{left}, icon of {len(content or b'')} bytes, exit "
+                                    f"{process.returncode}")
     return failures
 
 

@@ -153,6 +153,7 @@ TEST(BitmapOps, ValueOfColourByLayout) {
         std::vector<Colour> palette;
         uint32_t white;
     } cases[] = {
+        {1, std::nullopt, {kBlack, kWhite}, 1},
         {4, std::nullopt, kBlackRedWhite, 2},
         {16, std::nullopt, {}, 0x7FFF},
         {16, kMasks565, {}, 0xFFFF},
