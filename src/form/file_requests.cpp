@@ -17,10 +17,8 @@ SaveRequest iconSaveRequest() {
 
 SaveRequest exportSaveRequest(uint8_t dataType, size_t position) {
     // At least two digits: 01, 12, 100.
-    std::string number = std::to_string(position);
-    if (number.size() < 2) {
-        number.insert(0, "0");
-    }
+    const std::string digits = std::to_string(position);
+    const std::string number = digits.size() < 2 ? "0" + digits : digits;
     if (dataType == kPngEntry) {
         return {"PNG_" + number + ".png", "png",
                 "PNGファイル(*.png)|*.png|すべてのファイル (*.*)|*.*"};
