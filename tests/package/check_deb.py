@@ -15,6 +15,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+from check_support import check, finish
+from check_support import run as run_bytes
+
 DEB, SOURCE, REFERENCE = (Path(arg).resolve() for arg in sys.argv[1:4])
 
 EXPECTED_FILES = {
@@ -29,17 +32,9 @@ EXPECTED_FILES = {
     "usr/share/lintian/overrides/kestrova",
 }
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-
 
 def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+    return run_bytes(args, text=True, **kwargs)
 
 
 def check_fields():
@@ -110,8 +105,7 @@ def main():
         subprocess.run(["dpkg", "-x", str(DEB), str(root)], check=True)
         check_installed(root)
         check_runs(root)
-    print(f"package check: {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    finish("package check")
 
 
 if __name__ == "__main__":

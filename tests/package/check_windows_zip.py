@@ -11,29 +11,18 @@ program's icon resource must hold every image of Kestrova's own icon (APP_ICON).
 
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import zipfile
 from pathlib import Path
+
+from check_support import check, finish, run
 
 ZIP, SOURCE, HOST, APP_ICON = (Path(arg).resolve() for arg in sys.argv[1:5])
 
 REQUIRED = {"kestrova.exe", "kestrova.com", "README.md", "COPYRIGHT.txt"}
 # What the Windows build may install besides: programs and the modules they load.
 ALLOWED_SUFFIXES = {".exe", ".com", ".dll"}
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, timeout=120, **kwargs)
 
 
 def icon_sizes(data):
@@ -87,8 +76,7 @@ def main():
         for program in programs:
             check_icon_resource(program, work)
         check_runs(programs, work)
-    print(f"zip check: {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    finish("zip check")
 
 
 if __name__ == "__main__":
