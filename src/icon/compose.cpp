@@ -27,8 +27,6 @@ constexpr uint32_t kCompressionBitfields = 3;
 constexpr uint32_t kWhite555 = 0x7FFF;
 constexpr uint32_t kWhite565 = 0xFFFF;
 
-// Marks a colour-cache slot not yet filled; real colours have their top byte 0.
-
 size_t colourTableEntries(int bits) {
     return bits <= 8 ? size_t{1} << bits : 0;
 }
