@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace kestrova {
 
@@ -28,8 +29,15 @@ class ZeroedBuffer {
         }
         return *this;
     }
-    ZeroedBuffer(ZeroedBuffer&& other) noexcept = default;
-    ZeroedBuffer& operator=(ZeroedBuffer&& other) noexcept = default;
+    // A buffer moved from is empty: its size must not outlive its bytes, or copying or comparing
+    // it would read through a null pointer.
+    ZeroedBuffer(ZeroedBuffer&& other) noexcept
+        : m_data(std::move(other.m_data)), m_size(std::exchange(other.m_size, 0)) {}
+    ZeroedBuffer& operator=(ZeroedBuffer&& other) noexcept {
+        m_data = std::move(other.m_data);
+        m_size = std::exchange(other.m_size, 0);
+        return *this;
+    }
 
     size_t size() const { return m_size; }
     std::span<uint8_t> bytes() { return {m_data.get(), m_size}; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -35,6 +36,23 @@ TEST(ZeroedBuffer, StartsAsZeroAndCopiesLikeAValue) {
     const ZeroedBuffer empty;
     EXPECT_EQ(empty.size(), 0u);
     EXPECT_EQ(ZeroedBuffer(empty), ZeroedBuffer(0));
+}
+
+// A buffer whose bytes moved away is empty, so that copying or comparing it reads nothing.
+TEST(ZeroedBuffer, MovedFromIsEmpty) {
+    ZeroedBuffer from(64);
+    from.bytes().front() = 3;
+    const ZeroedBuffer to(std::move(from));
+    EXPECT_EQ(to.bytes().front(), 3);
+    EXPECT_EQ(from.size(), 0u);
+    EXPECT_EQ(ZeroedBuffer(from), ZeroedBuffer());
+
+    from = ZeroedBuffer(to);
+    ZeroedBuffer assigned(8);
+    assigned = std::move(from);
+    EXPECT_EQ(assigned, to);
+    EXPECT_EQ(from.size(), 0u);
+    EXPECT_TRUE(from.bytes().empty());
 }
 
 }  // namespace
