@@ -5,20 +5,14 @@
 #include <system_error>
 
 #include "app/list_file.h"
+#include "base/error.h"
 #include "entries/entry_list.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
-#include "base/error.h"
 #include "os/file_io.h"
 
 namespace kestrova {
 namespace {
-
-std::string errorLine(std::string_view kind, std::string_view message) {
-    std::string line = "kestrova: ";
-    line.append(kind).append(": ").append(message).append("\n");
-    return line;
-}
 
 // Replacing the list file or a source with the icon would destroy it, and a large PNG source is
 // copied into the icon from its file while the icon is written: the output must be none of them.
@@ -70,6 +64,12 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
 }
 
 }  // namespace
+
+std::string errorLine(std::string_view kind, std::string_view message) {
+    std::string line = "kestrova: ";
+    line.append(kind).append(": ").append(message).append("\n");
+    return line;
+}
 
 int runBatch(const std::vector<std::string>& args, const ReportError& report,
              const AskIconName& ask) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
@@ -14,6 +15,9 @@ using AskIconName = std::function<std::optional<std::string>()>;
 
 /// Receives the line that reports an error: "kestrova: KIND: MESSAGE" and a line break.
 using ReportError = std::function<void(const std::string& line)>;
+
+/// The line that reports an error of kind `kind` (the error class's name) to the user.
+std::string errorLine(std::string_view kind, std::string_view message);
 
 /// The batch run for arguments (UTF-8, program name excluded, at least one). An error is reported
 /// to `report` as one line naming its kind and message. Returns the exit code.

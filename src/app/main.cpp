@@ -66,7 +66,7 @@ int start(int argc, char** argv, const std::vector<std::string>& args) {
             }
         }
     } catch (const Error& e) {
-        reportError(std::string("kestrova: ") + e.kind() + ": " + e.what() + "\n");
+        reportError(errorLine(e.kind(), e.what()));
         return 1;
     }
     return runBatch(args, reportError, [&] { return askIconNameThroughModule(argc, argv); });
