@@ -1,8 +1,9 @@
 // Start-up: without arguments the window; with arguments the batch run
 //   kestrova LISTFILE [OUTPUT.ico]
-// The window and the save dialog are reached only when needed (see app/ui_loader.h). Messages go
-// out through C's stdio. The entry points, which differ between
-// systems, are in main_posix.cpp and main_windows.cpp.
+// The window and the save dialog are reached only when needed (see app/ui_loader.h). The usage
+// and the version go out through C's stdio, errors through reportError(), which shows them in a
+// box where the program has no console. The entry points, which differ between systems, are in
+// main_posix.cpp and main_windows.cpp.
 
 #include <cstdio>
 #include <filesystem>
