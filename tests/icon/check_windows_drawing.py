@@ -6,10 +6,12 @@ blend of the two. As check_test_icons.py checks Pillow's decode against what eac
 mode promises, the two together check Windows' drawing against the mode.
 
 The icons: the table that make_test_icons writes (every depth and mode, tables without black,
-images whose alpha is 0 everywhere) and the bundled examples. One difference is expected and
-listed: mode 2 keeps the bitmap's pixels as they are, as an icon's own image must stay (cursors
-invert the screen on purpose where a colour lies under a set AND bit), so where such a pixel is
-not black Windows draws the background XOR its colour while Pillow shows nothing.
+images whose alpha is 0 everywhere) and the bundled examples. Differences with a known cause are
+listed, not failed: mode 2 keeps the bitmap's pixels as they are, as an icon's own image must
+stay (cursors invert the screen on purpose where a colour lies under a set AND bit), so where such
+a pixel is not black Windows draws the background XOR its colour while Pillow shows nothing; a
+32-bit image whose alpha is 0 everywhere is drawn by Windows through its AND mask, while Pillow
+takes the alpha; and Wine loses the AND mask of 5-6-5 images.
 
 Usage: check_windows_drawing.py DRAW_ICON_IMAGES MAKE_TEST_ICONS KESTROVA SOURCE_DIR WORK_DIR
        [RUNNER...]
