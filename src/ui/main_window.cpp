@@ -200,9 +200,10 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildMenu() {
     m_pm1 = new QMenu(this);
-    m_saveImage = menuCommand(m_pm1, QStringLiteral("イメージを保存..."), 1);
-    m_saveMask = menuCommand(m_pm1, QStringLiteral("マスク画像を保存..."), 2);
-    m_saveImageMask = menuCommand(m_pm1, QStringLiteral("イメージ+マスク画像を保存..."), 4);
+    m_saveImage = menuCommand(m_pm1, QStringLiteral("イメージを保存..."), kSaveImageTag);
+    m_saveMask = menuCommand(m_pm1, QStringLiteral("マスク画像を保存..."), kSaveMaskTag);
+    m_saveImageMask =
+        menuCommand(m_pm1, QStringLiteral("イメージ+マスク画像を保存..."), kSaveImageMaskTag);
     m_n1 = m_pm1->addSeparator();
     m_changeDepth = m_pm1->addMenu(QStringLiteral("カラービットの変更"));
     auto* depths = new QActionGroup(m_changeDepth);  // checking one unchecks the other two
