@@ -6,7 +6,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -96,15 +95,6 @@ QAction* menuCommand(QMenu* menu, const QString& caption, int tag) {
     QAction* action = menu->addAction(caption);
     action->setProperty("Tag", tag);
     return action;
-}
-
-std::vector<std::string> utf8Paths(const QStringList& paths) {
-    std::vector<std::string> result;
-    result.reserve(static_cast<size_t>(paths.size()));
-    for (const QString& path : paths) {
-        result.push_back(QDir::toNativeSeparators(path).toStdString());
-    }
-    return result;
 }
 
 }  // namespace

@@ -16,14 +16,7 @@ namespace kestrova::test {
 
 std::optional<std::vector<std::string>> TestWindow::askOpen(OpenRequest&) {
     const std::optional<QStringList> answer = nextAnswer(openAnswers);
-    if (!answer) {
-        return std::nullopt;
-    }
-    std::vector<std::string> paths;
-    for (const QString& path : *answer) {
-        paths.push_back(path.toStdString());
-    }
-    return paths;
+    return answer ? std::optional(utf8Paths(*answer)) : std::nullopt;
 }
 
 std::optional<std::string> TestWindow::askSave(const SaveRequest& request) {
