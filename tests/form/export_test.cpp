@@ -20,10 +20,6 @@ constexpr int kSaveImageMask = 4;
 const std::string kBitmapFilter = "Bitmapファイル(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*";
 const std::string kPngFilter = "PNGファイル(*.png)|*.png|すべてのファイル (*.*)|*.*";
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    return readFile(pathFromUtf8(path));
-}
-
 Bitmap readBmp(const std::string& path) {
     return decodeBmp(fileBytes(path));
 }

@@ -159,6 +159,10 @@ std::string FormFixture::enablingRuleBroken() {
     return {};
 }
 
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    return readFile(pathFromUtf8(path));
+}
+
 std::vector<std::string> letterNames(const std::string& letters) {
     std::vector<std::string> names;
     for (const char letter : letters) {

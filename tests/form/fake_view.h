@@ -98,6 +98,9 @@ class FormFixture {
     TMain_Form form{view};
 };
 
+/// The bytes of the file at `path` (UTF-8).
+std::vector<uint8_t> fileBytes(const std::string& path);
+
 /// "a.bmp", "b.bmp", … for the letters of `letters`.
 std::vector<std::string> letterNames(const std::string& letters);
 
