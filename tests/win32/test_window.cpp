@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "../support/dialog_answers.h"
 #include "os/file_io.h"
 #include "win32/popup_menu.h"
 #include "win32/wide_text.h"
@@ -18,25 +17,6 @@ using win32::ControlId;
 TestWindow::TestWindow() {
     show();
     pump();
-}
-
-std::optional<std::vector<std::string>> TestWindow::askOpen(OpenRequest& request) {
-    openShown.push_back(request);
-    return nextAnswer(openAnswers);
-}
-
-std::optional<std::string> TestWindow::askSave(const SaveRequest& request) {
-    saveShown.push_back(request);
-    return nextAnswer(saveAnswers);
-}
-
-std::optional<Colour> TestWindow::askColour(Colour initial) {
-    colourShown.push_back(initial);
-    return nextAnswer(colourAnswers);
-}
-
-void TestWindow::showError(const std::string& text) {
-    errors.push_back(text);
 }
 
 void TestWindow::processPendingEvents() {
