@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "os/file_io.h"
 #include "win32/popup_menu.h"
@@ -124,11 +123,6 @@ std::vector<std::string> exampleListLines() {
             utf8FromPath((examples.parent_path() / pathFromUtf8(line)).make_preferred()));
     }
     return lines;
-}
-
-std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace kestrova::test

@@ -50,6 +50,4 @@ class TestWindow : public AnsweredDialogs<win32::MainWindow> {
 /// The examples of examples/app.lst as full paths, with the settings of each line.
 std::vector<std::string> exampleListLines();
 
-std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
-
 }  // namespace kestrova::test
