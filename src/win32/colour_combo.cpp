@@ -64,11 +64,6 @@ void ColourCombo::select(Colour colour) {
     m_lastIndex = index;
 }
 
-Colour ColourCombo::selected() const {
-    const auto index = static_cast<int>(SendMessageW(m_combo, CB_GETCURSEL, 0, 0));
-    return index < 0 ? kBlack : itemColour(index);
-}
-
 std::optional<Colour> ColourCombo::selectionChanged() {
     const auto index = static_cast<int>(SendMessageW(m_combo, CB_GETCURSEL, 0, 0));
     if (index < 0) {

@@ -30,8 +30,6 @@ class ColourCombo {
     /// Selects the listed item of `colour`, or else the custom entry set to `colour`. Sends no
     /// notification.
     void select(Colour colour);
-    /// The colour of the selected item (the custom entry's own colour when it is selected).
-    Colour selected() const;
 
     /// The user changed the selection (CBN_SELCHANGE): the colour chosen, or nothing when the
     /// choice did not stand (the custom entry's dialog was cancelled, and the item selected before
