@@ -10,20 +10,14 @@
 extern "C" {
 
 /// Runs the interactive window; returns the process exit code.
-typedef int (*KestrovaRunWindowFn)(int argc, char** argv);
+int kestrova_run_window(int argc, char** argv);
 
 /// Shows the icon save dialog ("noname.ico"). Returns 1 and writes the chosen path (UTF-8,
 /// NUL-terminated) to `path` when confirmed, 0 when cancelled, -1 with a message in `path`
 /// when no dialog can be shown (no display, or a path longer than `capacity`).
 typedef int (*KestrovaAskIconNameFn)(int argc, char** argv, char* path, size_t capacity);
-
-// The entry points themselves, which the window program links (the Windows module exports them).
-int kestrova_run_window(int argc, char** argv);
 int kestrova_ask_icon_name(int argc, char** argv, char* path, size_t capacity);
 }
-
-inline constexpr const char* kRunWindowSymbol = "kestrova_run_window";
-inline constexpr const char* kAskIconNameSymbol = "kestrova_ask_icon_name";
 
 namespace kestrova {
 

@@ -67,13 +67,13 @@ std::span<const NamedColour> listedColours() {
     return kColours;
 }
 
-int listedColourIndex(Colour colour) {
+int colourBoxItem(Colour colour) {
     for (size_t i = 0; i < std::size(kColours); ++i) {
         if (kColours[i].value == colour) {
-            return static_cast<int>(i);
+            return kCustomColourItem + 1 + static_cast<int>(i);
         }
     }
-    return -1;
+    return kCustomColourItem;
 }
 
 }  // namespace kestrova

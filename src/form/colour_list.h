@@ -13,13 +13,15 @@ struct NamedColour {
     const char* name;
 };
 
-/// The caption of the entry on top of the list that asks for any other colour.
+/// The caption of the entry on top of the list that asks for any other colour, and its item.
 inline constexpr char kCustomColourName[] = "Custom...";
+inline constexpr int kCustomColourItem = 0;
 
 /// Every listed colour, in list order (the custom entry not included).
 std::span<const NamedColour> listedColours();
 
-/// The position of `colour` in listedColours(), or -1 when it is not listed.
-int listedColourIndex(Colour colour);
+/// The box's item that shows `colour`: its listed colour's, or the custom entry when it is not
+/// listed.
+int colourBoxItem(Colour colour);
 
 }  // namespace kestrova

@@ -8,14 +8,6 @@
 #include "os/file_io.h"
 
 namespace kestrova {
-namespace {
-
-// The Tag of each export command.
-constexpr int kSaveImageTag = 1;
-constexpr int kSaveMaskTag = 2;
-constexpr int kSaveImageMaskTag = 4;
-
-}  // namespace
 
 void TMain_Form::Save_Click(int tag) {
     handle([this, tag] {

@@ -8,6 +8,12 @@
 
 namespace kestrova {
 
+/// The Tag of each export command, which TMain_Form::Save_Click takes: the image, the mask, the
+/// image above the mask.
+inline constexpr int kSaveImageTag = 1;
+inline constexpr int kSaveMaskTag = 2;
+inline constexpr int kSaveImageMaskTag = 4;
+
 /// The radio items of the colour-depth submenu, in menu order.
 enum class DepthItem { D_32bit, D_8bit, D_4bit };
 

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "form/colour_list.h"
 #include "ui/image_conversion.h"
 
 namespace kestrova {
@@ -44,11 +43,9 @@ ColourBox::ColourBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void ColourBox::setSelectedColour(Colour colour) {
-    const int listed = listedColourIndex(colour);
-    int index = kCustomIndex + 1 + listed;
-    if (listed < 0) {
+    const int index = colourBoxItem(colour);
+    if (index == kCustomIndex) {
         setCustomColour(colour);
-        index = kCustomIndex;
     }
     setCurrentIndex(index);
     m_lastIndex = index;

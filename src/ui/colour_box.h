@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 
-#include "imaging/colour.h"
+#include "form/colour_list.h"
 
 namespace kestrova {
 
@@ -30,7 +30,7 @@ class ColourBox : public QComboBox {
     /// black when nothing is selected.
     Colour selectedColour() const;
 
-    static constexpr int kCustomIndex = 0;
+    static constexpr int kCustomIndex = kCustomColourItem;
 
   signals:
     /// The user chose a listed colour or confirmed one through the custom entry.

@@ -76,6 +76,15 @@ int chosenFilterIndex(const QFileDialog& dialog) {
 
 }  // namespace
 
+std::vector<std::string> utf8Paths(const QStringList& paths) {
+    std::vector<std::string> result;
+    result.reserve(static_cast<size_t>(paths.size()));
+    for (const QString& path : paths) {
+        result.push_back(QDir::toNativeSeparators(path).toStdString());
+    }
+    return result;
+}
+
 QStringList typedFileNames(const QString& text, const QString& folder) {
     QStringList names;
     if (text.contains(u'"')) {
@@ -106,11 +115,7 @@ std::optional<std::vector<std::string>> SystemDialogs::open(OpenRequest& request
     }
     request.filterIndex = chosenFilterIndex(dialog);
     m_directory = dialog.directory().absolutePath();
-    std::vector<std::string> paths;
-    for (const QString& file : dialog.chosenFiles()) {
-        paths.push_back(QDir::toNativeSeparators(file).toStdString());
-    }
-    return paths;
+    return utf8Paths(dialog.chosenFiles());
 }
 
 std::optional<std::string> SystemDialogs::save(const SaveRequest& request, QWidget* parent) {

@@ -28,6 +28,9 @@ class SystemDialogs {
     QString m_directory;  // the folder of the last confirmed file dialog
 };
 
+/// Paths as the form takes them: UTF-8, with the platform's separators.
+std::vector<std::string> utf8Paths(const QStringList& paths);
+
 /// The names typed in a file dialog's name box: each name between double quotes when the text
 /// holds any (`"a.png" "b.bmp"`), else the whole text; relative names are taken from `folder`.
 QStringList typedFileNames(const QString& text, const QString& folder);

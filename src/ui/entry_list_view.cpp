@@ -1,7 +1,6 @@
 #include "ui/entry_list_view.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -116,20 +115,21 @@ void EntryListView::reportSelection() {
     }
 }
 
-QMimeData* EntryListView::makeLineDragData() const {
+QByteArray EntryListView::lineDragMark() const {
     // The process and the list itself mark the drag, so no other program's data passes for it.
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(reinterpret_cast<quintptr>(this));
+}
+
+QMimeData* EntryListView::makeLineDragData() const {
     auto* mime = new QMimeData;
-    mime->setData(kLineDragFormat, QByteArray::number(QCoreApplication::applicationPid()) + ':' +
-                                       QByteArray::number(reinterpret_cast<quintptr>(this)));
+    mime->setData(kLineDragFormat, lineDragMark());
     return mime;
 }
 
 bool EntryListView::isLineDrag(const QMimeData* mime) const {
-    if (mime == nullptr || !mime->hasFormat(kLineDragFormat)) {
-        return false;
-    }
-    const std::unique_ptr<QMimeData> own(makeLineDragData());
-    return mime->data(kLineDragFormat) == own->data(kLineDragFormat);
+    return mime != nullptr && mime->hasFormat(kLineDragFormat) &&
+           mime->data(kLineDragFormat) == lineDragMark();
 }
 
 QStringList EntryListView::droppedFiles(const QMimeData* mime) const {

@@ -6,6 +6,7 @@
 // their full paths. Every change of the selection that the user makes, by whatever means, is
 // reported; setting the selection or the names in code reports nothing.
 
+#include <QByteArray>
 #include <QListView>
 #include <QPoint>
 #include <QStringList>
@@ -69,6 +70,7 @@ class EntryListView : public QListView {
 
   private:
     void reportSelection();
+    QByteArray lineDragMark() const;
     bool isLineDrag(const QMimeData* mime) const;
     QStringList droppedFiles(const QMimeData* mime) const;
     void reportLineDrag(QDragMoveEvent* event);

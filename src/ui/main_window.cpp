@@ -6,7 +6,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -96,15 +95,6 @@ QAction* menuCommand(QMenu* menu, const QString& caption, int tag) {
     QAction* action = menu->addAction(caption);
     action->setProperty("Tag", tag);
     return action;
-}
-
-std::vector<std::string> utf8Paths(const QStringList& paths) {
-    std::vector<std::string> result;
-    result.reserve(static_cast<size_t>(paths.size()));
-    for (const QString& path : paths) {
-        result.push_back(QDir::toNativeSeparators(path).toStdString());
-    }
-    return result;
 }
 
 }  // namespace
@@ -200,9 +190,10 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildMenu() {
     m_pm1 = new QMenu(this);
-    m_saveImage = menuCommand(m_pm1, QStringLiteral("イメージを保存..."), 1);
-    m_saveMask = menuCommand(m_pm1, QStringLiteral("マスク画像を保存..."), 2);
-    m_saveImageMask = menuCommand(m_pm1, QStringLiteral("イメージ+マスク画像を保存..."), 4);
+    m_saveImage = menuCommand(m_pm1, QStringLiteral("イメージを保存..."), kSaveImageTag);
+    m_saveMask = menuCommand(m_pm1, QStringLiteral("マスク画像を保存..."), kSaveMaskTag);
+    m_saveImageMask =
+        menuCommand(m_pm1, QStringLiteral("イメージ+マスク画像を保存..."), kSaveImageMaskTag);
     m_n1 = m_pm1->addSeparator();
     m_changeDepth = m_pm1->addMenu(QStringLiteral("カラービットの変更"));
     auto* depths = new QActionGroup(m_changeDepth);  // checking one unchecks the other two

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "form/colour_list.h"
 #include "win32/wide_text.h"
 
 namespace kestrova::win32 {
@@ -57,19 +56,12 @@ void ColourCombo::setCustomColour(Colour colour) {
 }
 
 void ColourCombo::select(Colour colour) {
-    const int listed = listedColourIndex(colour);
-    int index = kCustomIndex + 1 + listed;
-    if (listed < 0) {
+    const int index = colourBoxItem(colour);
+    if (index == kCustomIndex) {
         setCustomColour(colour);
-        index = kCustomIndex;
     }
     SendMessageW(m_combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     m_lastIndex = index;
-}
-
-Colour ColourCombo::selected() const {
-    const auto index = static_cast<int>(SendMessageW(m_combo, CB_GETCURSEL, 0, 0));
-    return index < 0 ? kBlack : itemColour(index);
 }
 
 std::optional<Colour> ColourCombo::selectionChanged() {

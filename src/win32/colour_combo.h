@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "imaging/colour.h"
+#include "form/colour_list.h"
 
 namespace kestrova::win32 {
 
@@ -18,7 +18,7 @@ class ColourCombo {
     /// Asks the user for a colour, starting at `initial`; nothing when cancelled.
     using Picker = std::function<std::optional<Colour>(Colour initial)>;
 
-    static constexpr int kCustomIndex = 0;
+    static constexpr int kCustomIndex = kCustomColourItem;
     static constexpr int kItemHeight = 16;
 
     /// Takes over the owner-drawn combo box `combo` and fills it.
@@ -30,8 +30,6 @@ class ColourCombo {
     /// Selects the listed item of `colour`, or else the custom entry set to `colour`. Sends no
     /// notification.
     void select(Colour colour);
-    /// The colour of the selected item (the custom entry's own colour when it is selected).
-    Colour selected() const;
 
     /// The user changed the selection (CBN_SELCHANGE): the colour chosen, or nothing when the
     /// choice did not stand (the custom entry's dialog was cancelled, and the item selected before

@@ -42,7 +42,6 @@ class EntryListBox {
     void select(int index);
     /// The line under `point` (client coordinates), -1 when the point lies on no line.
     int lineAt(POINT point) const;
-    bool dragging() const { return m_dragging; }
 
   private:
     static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -51,11 +51,11 @@ void PopupMenu::open(HWND owner, POINT screenPoint) const {
 std::optional<int> PopupMenu::saveTag(UINT command) {
     switch (command) {
         case kSaveImage:
-            return 1;
+            return kSaveImageTag;
         case kSaveMask:
-            return 2;
+            return kSaveMaskTag;
         case kSaveImageMask:
-            return 4;
+            return kSaveImageMaskTag;
         default:
             return std::nullopt;
     }

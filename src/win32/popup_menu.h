@@ -34,7 +34,7 @@ class PopupMenu {
     /// Opens the menu at `screenPoint`; its command, if any, is posted to `owner`.
     void open(HWND owner, POINT screenPoint) const;
 
-    /// The Tag of an export command (1, 2, 4), nothing for other identifiers.
+    /// The Tag of an export command, nothing for other identifiers.
     static std::optional<int> saveTag(UINT command);
     /// The depth item of a command, nothing for other identifiers.
     static std::optional<DepthItem> depthItem(UINT command);

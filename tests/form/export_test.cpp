@@ -20,10 +20,6 @@ constexpr int kSaveImageMask = 4;
 const std::string kBitmapFilter = "Bitmapファイル(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*";
 const std::string kPngFilter = "PNGファイル(*.png)|*.png|すべてのファイル (*.*)|*.*";
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    return readFile(pathFromUtf8(path));
-}
-
 Bitmap readBmp(const std::string& path) {
     return decodeBmp(fileBytes(path));
 }
@@ -105,14 +101,15 @@ TEST(ExportTest, PngBytesUnchanged) {
 struct StackCase {
     int width;
     int height;
+    int bits;
 };
 
 class StackedImageTest : public testing::TestWithParam<StackCase> {};
 
 TEST_P(StackedImageTest, ImageSquareAboveMaskSquare) {
-    const auto [width, height] = GetParam();
+    const auto [width, height, bits] = GetParam();
     FormFixture fixture;
-    const Bitmap image = patternBitmap(width, height, 24);
+    const Bitmap image = patternBitmap(width, height, bits);
     fixture.add({fixture.writeBmp("plain.bmp", image)});
     // An icon image may be wider than high; its mask has the image's size.
     const Bitmap mask = diagonalMask(width, height, 3);
@@ -122,7 +119,7 @@ TEST_P(StackedImageTest, ImageSquareAboveMaskSquare) {
     const Bitmap stacked = readBmp(fixture.path("stacked.bmp"));
     ASSERT_EQ(stacked.width(), width);
     ASSERT_EQ(stacked.height(), 2 * width);
-    EXPECT_EQ(stacked.bitCount(), 24);
+    EXPECT_EQ(stacked.bitCount(), bits);
     for (int32_t y = 0; y < stacked.height(); ++y) {
         const bool lower = y >= width;
         const int32_t sy = lower ? y - width : y;
@@ -136,7 +133,8 @@ TEST_P(StackedImageTest, ImageSquareAboveMaskSquare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StackedImageTest,
-                         testing::Values(StackCase{32, 32}, StackCase{48, 32}, StackCase{32, 48}));
+                         testing::Values(StackCase{32, 32, 24}, StackCase{48, 32, 24},
+                                         StackCase{32, 48, 24}, StackCase{48, 32, 16}));
 
 TEST(ExportTest, StackedIndexedImageKeepsItsPalette) {
     FormFixture fixture;

@@ -1,6 +1,5 @@
 #include "fake_view.h"
 
-#include "../support/dialog_answers.h"
 #include "../support/png_builder.h"
 #include "imaging/bmp_codec.h"
 #include "os/file_io.h"
@@ -20,25 +19,15 @@ void FakeView::showSelection(int index) {
 }
 
 std::optional<std::vector<std::string>> FakeView::askOpen(OpenRequest& request) {
-    openShown.push_back(request);
+    std::optional<std::vector<std::string>> answer = AnsweredDialogs::askOpen(request);
     if (filterChosen != 0) {
         request.filterIndex = filterChosen;
     }
-    return nextAnswer(openAnswers);
-}
-
-std::optional<std::string> FakeView::askSave(const SaveRequest& request) {
-    saveShown.push_back(request);
-    return nextAnswer(saveAnswers);
-}
-
-std::optional<Colour> FakeView::askColour(Colour initial) {
-    colourShown.push_back(initial);
-    return nextAnswer(colourAnswers);
+    return answer;
 }
 
 void FakeView::showError(const std::string& text) {
-    errors.push_back(text);
+    AnsweredDialogs::showError(text);
     if (onError) {
         onError(text);
     }
@@ -157,6 +146,10 @@ std::string FormFixture::enablingRuleBroken() {
         }
     }
     return {};
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    return readFile(pathFromUtf8(path));
 }
 
 std::vector<std::string> letterNames(const std::string& letters) {

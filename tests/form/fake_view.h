@@ -1,15 +1,15 @@
 #pragma once
 // A view for the form's tests: it records what the form shows, answers the dialogs from queues
-// (an unanswered dialog is cancelled), and runs a test's code where a window would let pending
-// events run. Sources are written into a temporary folder.
+// (AnsweredDialogs), and runs a test's code where a window would let pending events run. Sources
+// are written into a temporary folder.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/dialog_answers.h"
 #include "../support/pattern_bitmaps.h"
 #include "../support/temp_folder.h"
 #include "form/form_view.h"
@@ -18,7 +18,7 @@
 
 namespace kestrova::test {
 
-class FakeView : public FormView {
+class FakeView : public AnsweredDialogs<FormView> {
   public:
     void showNames(const EntryList& entries) override;
     void showSelection(int index) override;
@@ -27,8 +27,6 @@ class FakeView : public FormView {
     void showListButtons(const ListButtonState& state) override { listButtons = state; }
     void showMenu(const MenuState& state) override { menu = state; }
     std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override;
-    std::optional<std::string> askSave(const SaveRequest& request) override;
-    std::optional<Colour> askColour(Colour initial) override;
     void showError(const std::string& text) override;
     void setFrozen(bool on) override { frozen = on; }
     void processPendingEvents() override;
@@ -51,14 +49,6 @@ class FakeView : public FormView {
     int broughtToFront = 0;
     bool closed = false;
 
-    // The dialogs' answers, and what each dialog was shown with.
-    std::deque<std::optional<std::vector<std::string>>> openAnswers;
-    std::deque<std::optional<std::string>> saveAnswers;
-    std::deque<std::optional<Colour>> colourAnswers;
-    std::vector<OpenRequest> openShown;
-    std::vector<SaveRequest> saveShown;
-    std::vector<Colour> colourShown;
-    std::vector<std::string> errors;
     int filterChosen = 0;  // when set, the filter the user chooses in the open dialog
 
     std::function<void(const std::string&)> onError;  // runs as an error box is shown
@@ -97,6 +87,9 @@ class FormFixture {
     FakeView view;
     TMain_Form form{view};
 };
+
+/// The bytes of the file at `path` (UTF-8).
+std::vector<uint8_t> fileBytes(const std::string& path);
 
 /// "a.bmp", "b.bmp", … for the letters of `letters`.
 std::vector<std::string> letterNames(const std::string& letters);

@@ -16,10 +16,6 @@
 namespace kestrova::test {
 namespace {
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    return readFile(pathFromUtf8(path));
-}
-
 TEST(FormShowTest, FirstShowResetsAndLaterShowsChangeNothing) {
     FakeView view;
     TMain_Form form(view);

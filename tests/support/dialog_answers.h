@@ -4,6 +4,10 @@
 
 #include <deque>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "form/form_view.h"
 
 namespace kestrova::test {
 
@@ -17,5 +21,35 @@ std::optional<Answer> nextAnswer(std::deque<std::optional<Answer>>& answers) {
     answers.pop_front();
     return answer;
 }
+
+/// A view (the form's fake one or a real window) whose dialogs answer from queues; an unanswered
+/// dialog is cancelled. It records what each dialog was shown with and every error box's text.
+template <typename View>
+class AnsweredDialogs : public View {
+  public:
+    using View::View;
+
+    std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override {
+        openShown.push_back(request);
+        return nextAnswer(openAnswers);
+    }
+    std::optional<std::string> askSave(const SaveRequest& request) override {
+        saveShown.push_back(request);
+        return nextAnswer(saveAnswers);
+    }
+    std::optional<Colour> askColour(Colour initial) override {
+        colourShown.push_back(initial);
+        return nextAnswer(colourAnswers);
+    }
+    void showError(const std::string& text) override { errors.push_back(text); }
+
+    std::deque<std::optional<std::vector<std::string>>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::deque<std::optional<Colour>> colourAnswers;
+    std::vector<OpenRequest> openShown;
+    std::vector<SaveRequest> saveShown;
+    std::vector<Colour> colourShown;
+    std::vector<std::string> errors;
+};
 
 }  // namespace kestrova::test

@@ -8,38 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../support/dialog_answers.h"
 #include "imaging/bmp_codec.h"
 #include "ui/entry_list_view.h"
 
 namespace kestrova::test {
-
-std::optional<std::vector<std::string>> TestWindow::askOpen(OpenRequest&) {
-    const std::optional<QStringList> answer = nextAnswer(openAnswers);
-    if (!answer) {
-        return std::nullopt;
-    }
-    std::vector<std::string> paths;
-    for (const QString& path : *answer) {
-        paths.push_back(path.toStdString());
-    }
-    return paths;
-}
-
-std::optional<std::string> TestWindow::askSave(const SaveRequest& request) {
-    saveShown.push_back(request);
-    const std::optional<QString> answer = nextAnswer(saveAnswers);
-    return answer ? std::optional(answer->toStdString()) : std::nullopt;
-}
-
-std::optional<Colour> TestWindow::askColour(Colour initial) {
-    colourShown.push_back(initial);
-    return nextAnswer(colourAnswers);
-}
-
-void TestWindow::showError(const std::string& text) {
-    errors << QString::fromStdString(text);
-}
 
 std::unique_ptr<TestWindow> makeShownWindow() {
     auto window = std::make_unique<TestWindow>();
@@ -48,7 +20,7 @@ std::unique_ptr<TestWindow> makeShownWindow() {
 }
 
 void addFiles(TestWindow& window, const QStringList& paths) {
-    window.openAnswers.push_back(paths);
+    window.openAnswers.push_back(utf8Paths(paths));
     QTest::mouseClick(window.Add_Btn(), Qt::LeftButton);
 }
 

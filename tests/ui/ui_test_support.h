@@ -2,7 +2,6 @@
 // Helpers for the Qt window's tests: a window whose dialogs answer in the user's place, source
 // files in a temporary folder, and the way a user adds files, drags and drops.
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "../support/dialog_answers.h"
 #include "../support/pattern_bitmaps.h"
 #include "ui/main_window.h"
 
@@ -20,22 +20,8 @@ class QMimeData;
 
 namespace kestrova::test {
 
-/// The Qt window with its dialogs answered from queues; an unanswered dialog is cancelled. It
-/// records what each dialog was shown with.
-class TestWindow : public MainWindow {
-  public:
-    std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override;
-    std::optional<std::string> askSave(const SaveRequest& request) override;
-    std::optional<Colour> askColour(Colour initial) override;
-    void showError(const std::string& text) override;
-
-    std::deque<std::optional<QStringList>> openAnswers;
-    std::deque<std::optional<QString>> saveAnswers;
-    std::deque<std::optional<Colour>> colourAnswers;
-    std::vector<SaveRequest> saveShown;
-    std::vector<Colour> colourShown;
-    QStringList errors;
-};
+/// The Qt window with its dialogs answered from queues.
+using TestWindow = AnsweredDialogs<MainWindow>;
 
 /// A test window, shown.
 std::unique_ptr<TestWindow> makeShownWindow();

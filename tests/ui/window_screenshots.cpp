@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
     bool saved = save(window->grab(), folder, "first-show.png");
 
     test::addFiles(*window, args.mid(1));
-    if (!window->errors.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(window->errors.join('\n')));
+    if (!window->errors.empty()) {
+        for (const std::string& error : window->errors) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+        }
         return 1;
     }
     test::clickLine(*window, entryWithMask(window->form()));

@@ -192,7 +192,7 @@ void WindowTest::accelerators() {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     SourceFiles files;
-    window->openAnswers.push_back(QStringList{files.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    window->openAnswers.push_back(utf8Paths({files.writeBmp("a.bmp", patternBitmap(8, 8, 24))}));
     QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(window->form().entries().count(), size_t{1});
 
@@ -256,7 +256,7 @@ void WindowTest::firstShow() {
          {window->Add_Btn(), window->Up_Btn(), window->Down_Btn(), window->Exit_Btn()}) {
         QVERIFY(button->isEnabled());
     }
-    QVERIFY(window->errors.isEmpty());
+    QVERIFY(window->errors.empty());
 }
 
 void WindowTest::showsBitmapEntry() {
@@ -289,7 +289,7 @@ void WindowTest::showsPngEntry() {
     const auto window = makeShownWindow();
     SourceFiles files;
     addFiles(*window, {files.writePng("p.png", 40, 30)});
-    QCOMPARE(window->errors, QStringList{});
+    QCOMPARE(window->errors, std::vector<std::string>{});
     QCOMPARE(window->Width_lbl()->text(), QStringLiteral("40"));
     QCOMPARE(window->Color_lbl()->text(), QStringLiteral("32"));
     QVERIFY(window->modeButton(tmOriginal)->isChecked());
@@ -362,14 +362,14 @@ void WindowTest::createThroughTheButton() {
     SourceFiles files;
     addFiles(*window, {files.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
     const QString icon = files.path("out.ico");
-    window->saveAnswers.push_back(icon);
+    window->saveAnswers.push_back(icon.toStdString());
     QTest::mouseClick(window->Create_Btn(), Qt::LeftButton);
     QCOMPARE(window->saveShown.size(), size_t{1});
     QVERIFY(QFile::exists(icon));
 
-    window->saveAnswers.push_back(files.path("missing-folder/out.ico"));
+    window->saveAnswers.push_back(files.path("missing-folder/out.ico").toStdString());
     QTest::mouseClick(window->Create_Btn(), Qt::LeftButton);
-    QCOMPARE(window->errors.size(), 1);
+    QCOMPARE(window->errors.size(), size_t{1});
     QVERIFY(window->isEnabled());
 }
 
@@ -378,7 +378,7 @@ void WindowTest::frozenWhileTheIconIsWritten() {
     SourceFiles files;
     const QString source = files.writeBmp("a.bmp", patternBitmap(16, 16, 8));
     addFiles(*window, {source, source});
-    window->saveAnswers.push_back(files.path("out.ico"));
+    window->saveAnswers.push_back(files.path("out.ico").toStdString());
     // Runs inside the writer's event processing.
     bool probed = false;
     QTimer::singleShot(0, window.get(), [&] {

@@ -4,9 +4,7 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
-#include "../support/dialog_answers.h"
 #include "os/file_io.h"
 #include "win32/popup_menu.h"
 #include "win32/wide_text.h"
@@ -18,25 +16,6 @@ using win32::ControlId;
 TestWindow::TestWindow() {
     show();
     pump();
-}
-
-std::optional<std::vector<std::string>> TestWindow::askOpen(OpenRequest& request) {
-    openShown.push_back(request);
-    return nextAnswer(openAnswers);
-}
-
-std::optional<std::string> TestWindow::askSave(const SaveRequest& request) {
-    saveShown.push_back(request);
-    return nextAnswer(saveAnswers);
-}
-
-std::optional<Colour> TestWindow::askColour(Colour initial) {
-    colourShown.push_back(initial);
-    return nextAnswer(colourAnswers);
-}
-
-void TestWindow::showError(const std::string& text) {
-    errors.push_back(text);
 }
 
 void TestWindow::processPendingEvents() {
@@ -144,11 +123,6 @@ std::vector<std::string> exampleListLines() {
             utf8FromPath((examples.parent_path() / pathFromUtf8(line)).make_preferred()));
     }
     return lines;
-}
-
-std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace kestrova::test

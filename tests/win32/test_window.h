@@ -4,28 +4,23 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/dialog_answers.h"
 #include "../support/temp_folder.h"
 #include "win32/main_window.h"
 
 namespace kestrova::test {
 
-/// The Win32 window, shown, with its dialogs answered from queues; an unanswered dialog is
-/// cancelled. It records what each dialog was shown with, and whether the window took input
-/// whenever pending events ran.
-class TestWindow : public win32::MainWindow {
+/// The Win32 window, shown, with its dialogs answered from queues (AnsweredDialogs). It records
+/// whether the window took input whenever pending events ran.
+class TestWindow : public AnsweredDialogs<win32::MainWindow> {
   public:
     TestWindow();
 
-    std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override;
-    std::optional<std::string> askSave(const SaveRequest& request) override;
-    std::optional<Colour> askColour(Colour initial) override;
-    void showError(const std::string& text) override;
     void processPendingEvents() override;
 
     /// Presses a button as the user does (BM_CLICK), then lets the window's messages run.
@@ -49,19 +44,10 @@ class TestWindow : public win32::MainWindow {
     bool enabled(win32::ControlId control) const;
     bool checked(win32::ControlId control) const;
 
-    std::deque<std::optional<std::vector<std::string>>> openAnswers;
-    std::deque<std::optional<std::string>> saveAnswers;
-    std::deque<std::optional<Colour>> colourAnswers;
-    std::vector<OpenRequest> openShown;
-    std::vector<SaveRequest> saveShown;
-    std::vector<Colour> colourShown;
-    std::vector<std::string> errors;
     std::vector<bool> enabledWhilePending;  // the window's state each time pending events ran
 };
 
 /// The examples of examples/app.lst as full paths, with the settings of each line.
 std::vector<std::string> exampleListLines();
-
-std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
 
 }  // namespace kestrova::test

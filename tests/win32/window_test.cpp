@@ -91,8 +91,8 @@ TEST_F(Win32WindowTest, ExamplesAddedAndCreatedMakeTheBatchRunsIcon) {
     ASSERT_TRUE(m_window.errors.empty()) << m_window.errors.front();
     ASSERT_EQ(m_window.saveShown.size(), 1u);
     EXPECT_EQ(m_window.saveShown[0].fileName, "noname.ico");
-    EXPECT_EQ(fileBytes(pathFromUtf8(path("window.ico"))),
-              fileBytes(pathFromUtf8(path("batch.ico"))));
+    EXPECT_EQ(readFile(pathFromUtf8(path("window.ico"))),
+              readFile(pathFromUtf8(path("batch.ico"))));
     // Disabled while the icon was written, once per bitmap entry; usable again afterwards.
     EXPECT_EQ(m_window.enabledWhilePending, std::vector<bool>(6, false));
     EXPECT_TRUE(IsWindowEnabled(m_window.handle()));
@@ -220,13 +220,13 @@ TEST_F(Win32WindowTest, PopupMenuCommandsExportAndSetTheDepth) {
     m_window.menuCommand(kSaveImage);
     ASSERT_EQ(m_window.saveShown.size(), 1u);
     EXPECT_EQ(m_window.saveShown[0].fileName, "PNG_02.png");
-    EXPECT_EQ(fileBytes(pathFromUtf8(path("export.png"))), fileBytes(pathFromUtf8(png)));
+    EXPECT_EQ(readFile(pathFromUtf8(path("export.png"))), readFile(pathFromUtf8(png)));
 
     m_window.selectLine(0);
     m_window.saveAnswers.push_back(path("stacked-out.bmp"));
     m_window.menuCommand(kSaveImageMask);
     EXPECT_EQ(m_window.saveShown.back().fileName, "Bitmap_01.bmp");
-    const Bitmap stacked = decodeBmp(fileBytes(pathFromUtf8(path("stacked-out.bmp"))));
+    const Bitmap stacked = decodeBmp(readFile(pathFromUtf8(path("stacked-out.bmp"))));
     EXPECT_EQ(stacked.width(), 16);
     EXPECT_EQ(stacked.height(), 32);
 }
