@@ -24,6 +24,3 @@ find_program(KESTROVA_WINE wine)
 if(KESTROVA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROVA_WINE})
 endif()
-
-# The Qt window is Linux's (Debian has no Qt for mingw-w64); Windows builds the Win32 window.
-set(KESTROVA_BUILD_UI OFF CACHE BOOL "Build the Qt window (a program of its own beside the batch executable)")
