@@ -17,7 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Everything links statically, so the executables need only the DLLs that Windows itself has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(ZLIB_USE_STATIC_LIBS ON)
 
 # Tests and test discovery run the executables through Wine.
 find_program(KESTROVA_WINE wine)
