@@ -1,5 +1,6 @@
-# Cross-compiles Kestrova's core, batch tool and tests for 64-bit Windows with Debian's mingw-w64
-# (posix thread model, for std::thread and std::mutex), and runs the results under Wine:
+# Cross-compiles Kestrova (kestrova.exe with its Win32 window, kestrova.com) and its tests for
+# 64-bit Windows with Debian's mingw-w64 (posix thread model, for std::thread and std::mutex), and
+# runs the results under Wine:
 #   cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
