@@ -1,5 +1,6 @@
-# Cross-compiles Kestrova's core, batch tool and tests for 64-bit Windows with Debian's mingw-w64
-# (posix thread model, for std::thread and std::mutex), and runs the results under Wine:
+# Cross-compiles Kestrova (kestrova.exe with its Win32 window, kestrova.com) and its tests for
+# 64-bit Windows with Debian's mingw-w64 (posix thread model, for std::thread and std::mutex), and
+# runs the results under Wine:
 #   cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -17,13 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Everything links statically, so the executables need only the DLLs that Windows itself has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(ZLIB_USE_STATIC_LIBS ON)
 
 # Tests and test discovery run the executables through Wine.
 find_program(KESTROVA_WINE wine)
 if(KESTROVA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROVA_WINE})
 endif()
-
-# The Qt window is Linux's (Debian has no Qt for mingw-w64); Windows builds the Win32 window.
-set(KESTROVA_BUILD_UI OFF CACHE BOOL "Build the Qt window (a program of its own beside the batch executable)")
