@@ -107,8 +107,12 @@ class BatchRun : public ::testing::Test {
         for (const auto& arg : args) {
             command += " \"" + arg + "\"";
         }
-        const auto outPath = m_dir / "stdout.txt";
-        const auto errPath = m_dir / "stderr.txt";
+        // Each run gets files of its own: under Wine, the handles a finished program inherited
+        // from cmd.exe can still be open for a moment after cmd.exe has returned, and a next run
+        // redirecting to the same names then fails with a sharing violation.
+        const auto number = std::to_string(++m_runs);
+        const auto outPath = m_dir / ("stdout-" + number + ".txt");
+        const auto errPath = m_dir / ("stderr-" + number + ".txt");
         command += " >\"" + utf8(outPath) + "\" 2>\"" + utf8(errPath) + "\"";
         const int exitCode = runCommand(command);
         return {exitCode, readText(outPath), readText(errPath)};
@@ -117,6 +121,7 @@ class BatchRun : public ::testing::Test {
     // A folder of each test's own, also apart from other build trees' runs of the same test.
     const kestrova::test::TempFolder m_folder;
     const fs::path m_dir = m_folder.path();
+    mutable int m_runs = 0;
 };
 
 #ifndef _WIN32
