@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>  // after windows.h, whose types it uses
 
 #include <filesystem>
 #endif
@@ -66,6 +68,11 @@ const QuotingCase kCases[] = {
      {"画像 一覧.lst", R"(D:\出力\表.ico)", "ソ\"表"},
      R"("C:\ツール\ソ表 アイコン\kestrova.exe" "画像 一覧.lst" D:\出力\表.ico "ソ\"表")"},
 };
+
+// Rows are named by their names alone.
+void PrintTo(const QuotingCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class QuotedCommandLine : public ::testing::TestWithParam<QuotingCase> {};
 
