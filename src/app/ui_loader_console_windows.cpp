@@ -32,9 +32,9 @@ std::filesystem::path windowProgram() {
 }
 
 // Runs kestrova.exe with this command's arguments and standard handles; its exit code. The
-// arguments are the ones the C runtime read from this program's command line, quoted again so
-// that kestrova.exe reads the very same: the line itself cannot be passed on after the program's
-// name, since where that name ends is a matter of the runtime's rules for quotes.
+// arguments the C runtime read are quoted again, so that kestrova.exe's runtime reads the same:
+// what follows this program's name on its own command line cannot serve, as the runtime lets
+// quotes inside the name hide blanks (k"es a b" is one name).
 int runWindowProgram(int argc, char** argv) {
     const std::filesystem::path program = windowProgram();
     std::wstring commandLine =
