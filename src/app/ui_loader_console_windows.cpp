@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/command_line_quoting.h"
 #include "app/ui_loader.h"
 #include "base/error.h"
 #include "os/file_io.h"
@@ -23,36 +25,20 @@ std::filesystem::path windowProgram() {
     return std::filesystem::path(self).replace_extension(L".exe");
 }
 
-// The command line after the program's name, unchanged: the name ends at the closing quote when
-// it starts with one, else at the first blank.
-std::wstring argumentsOf(const wchar_t* commandLine) {
-    const wchar_t* rest = commandLine;
-    if (*rest == L'"') {
-        ++rest;
-        while (*rest != L'\0' && *rest != L'"') {
-            ++rest;
-        }
-        if (*rest == L'"') {
-            ++rest;
-        }
-    } else {
-        while (*rest != L'\0' && *rest != L' ' && *rest != L'\t') {
-            ++rest;
-        }
-    }
-    return rest;
-}
-
 [[noreturn]] void throwCannotStart(const std::filesystem::path& program) {
     throw Error(
         "ウィンドウプログラム " + utf8FromPath(program.filename()) + " を起動できません。" +
         errorText(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
 }
 
-// Runs kestrova.exe with this command's arguments and standard handles; its exit code.
-int runWindowProgram() {
+// Runs kestrova.exe with this command's arguments and standard handles; its exit code. The
+// arguments the C runtime read are quoted again, so that kestrova.exe's runtime reads the same:
+// what follows this program's name on its own command line cannot serve, as the runtime lets
+// quotes inside the name hide blanks (k"es a b" is one name).
+int runWindowProgram(int argc, char** argv) {
     const std::filesystem::path program = windowProgram();
-    std::wstring commandLine = L"\"" + program.wstring() + L"\"" + argumentsOf(GetCommandLineW());
+    std::wstring commandLine =
+        pathFromUtf8(quotedCommandLine(utf8FromPath(program), {argv + 1, argv + argc})).wstring();
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -75,12 +61,12 @@ int runWindowProgram() {
 
 }  // namespace
 
-int runWindowModule(int, char**) {
-    return runWindowProgram();
+int runWindowModule(int argc, char** argv) {
+    return runWindowProgram(argc, argv);
 }
 
-std::optional<int> handOverDialogRun(int, char**) {
-    return runWindowProgram();
+std::optional<int> handOverDialogRun(int argc, char** argv) {
+    return runWindowProgram(argc, argv);
 }
 
 // Never reached: every run that asks for the icon's name is handed over before it starts.

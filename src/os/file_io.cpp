@@ -9,8 +9,8 @@
 
 #include "base/error.h"
 #include "os/file_sink.h"
+#include "os/full_path.h"
 #include "os/native_file.h"
-
 
 namespace kestrova {
 namespace {
@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 // Messages name the file by its full path, so that a relative name is still clear in a report.
 std::string fileMessage(const fs::path& path, const char* failure, std::string_view reason) {
-    std::error_code ignored;
-    fs::path full = fs::absolute(path, ignored);
-    if (full.empty()) {
-        full = path;
-    }
-    return "ファイル \"" + utf8FromPath(full.lexically_normal()) + "\" " + failure + "。" +
+    return "ファイル \"" + utf8FromPath(fullPath(path)) + "\" " + failure + "。" +
            std::string(reason);
 }
 
@@ -163,8 +158,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     return readOpenFile(path, file, size);
 }
 
-FileReader::FileReader(const fs::path& path)
-    : m_path(path), m_file(openForReading(path, m_size)) {}
+FileReader::FileReader(const fs::path& path) : m_path(path), m_file(openForReading(path, m_size)) {}
 
 size_t FileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     try {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/full_path.h"
 
 namespace kestrova {
 namespace {
@@ -178,7 +179,7 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::commit(const std::filesystem::path& target) {
     // Renamed through its handle, the only way left to a file marked for removal: the mark is
     // taken back just before. A kill between the two calls leaves the hidden file.
-    const std::wstring name = std::filesystem::absolute(target).wstring();
+    const std::wstring name = fullPath(target).wstring();
     std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = TRUE;

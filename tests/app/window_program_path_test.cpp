@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "../support/temp_folder.h"
@@ -21,6 +22,11 @@ struct Layout {
     bool installed;
     bool expectInstalled;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.name;
+}
 
 class WindowProgramPath : public ::testing::TestWithParam<Layout> {};
 

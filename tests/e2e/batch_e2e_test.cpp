@@ -118,6 +118,41 @@ class BatchRun : public ::testing::Test {
         return {exitCode, readText(outPath), readText(errPath)};
     }
 
+#ifdef _WIN32
+    // Starts `program` on the command line `line` as it is, without a command interpreter, in the
+    // folder `folder`, and collects its exit code and output.
+    RunResult runDirectly(const fs::path& program, std::wstring line,
+                          const fs::path& folder) const {
+        const auto number = std::to_string(++m_runs);
+        const auto outPath = m_dir / ("stdout-" + number + ".txt");
+        const auto errPath = m_dir / ("stderr-" + number + ".txt");
+        SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+        const auto create = [&](const fs::path& path) {
+            return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        };
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = create(outPath);
+        startup.hStdError = create(errPath);
+        PROCESS_INFORMATION process{};
+        DWORD exitCode = 1000;
+        if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                           folder.c_str(), &startup, &process)) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+            GetExitCodeProcess(process.hProcess, &exitCode);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        } else {
+            ADD_FAILURE() << utf8(program) << " could not be started: " << GetLastError();
+        }
+        CloseHandle(startup.hStdOutput);
+        CloseHandle(startup.hStdError);
+        return {static_cast<int>(exitCode), readText(outPath), readText(errPath)};
+    }
+#endif
+
     // A folder of each test's own, also apart from other build trees' runs of the same test.
     const kestrova::test::TempFolder m_folder;
     const fs::path m_dir = m_folder.path();
@@ -224,6 +259,76 @@ TEST_F(BatchRun, ConsoleProgramRunsTheBatchRunAsTheWindowProgramDoes) {
     EXPECT_EQ(fromCom.exitCode, 1);
     EXPECT_EQ(fromCom.err, fromExe.err);
     EXPECT_EQ(fromCom.err.rfind("kestrova: ImageFormatError: ", 0), 0u) << fromCom.err;
+}
+
+// kestrova.com hands the window and the dialog run over to kestrova.exe with the arguments its C
+// runtime read, whatever quotes its own command line holds. Started as k"es a b", which the
+// runtime reads as one name, on a list whose name holds blanks, %, ^, & and Japanese: kestrova.exe
+// must read that list, and so reports its broken source before it would ask for the icon's name.
+// Given other arguments, it would find no such list and end quietly, or write an icon.
+TEST_F(BatchRun, ConsoleProgramHandsItsArgumentsOverUnchanged) {
+    const auto programs = m_dir / "programs";
+    const auto work = m_dir / "work";
+    fs::create_directories(programs);
+    fs::create_directories(work);
+    fs::copy_file(binary(), programs / "kes a b.exe");
+    fs::copy_file(fs::path(binary()).replace_extension(".com"), programs / "kes a b.com");
+    const auto broken = m_dir / "broken.bmp";
+    writeText(broken, "BMnot a bitmap");
+    const std::string listName = "一覧 100% a^b & %PATH%.lst";
+    writeText(work / pathFromUtf8(listName), utf8(broken) + "\r\n");
+
+    const auto result = runDirectly(
+        programs / "kes a b.com", pathFromUtf8("k\"es a b\" \"" + listName + "\"").wstring(), work);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("kestrova: ImageFormatError: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("broken.bmp"), std::string::npos) << result.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(work), {}), 1);
+}
+
+// Names that start with \\?\, which reach files past the usual length limit, serve for outputs as
+// for sources: messages show them as given, and the output is still compared with the inputs.
+TEST_F(BatchRun, DeviceNamesServeForOutputsAsForSources) {
+    const auto verbatim = [](const fs::path& path) {
+        return fs::path(L"\\\\?\\" + path.wstring());
+    };
+    const auto folder = m_dir / pathFromUtf8("出力 icons");
+    fs::create_directories(verbatim(folder));
+    fs::copy_file(example("disc16_4bit.bmp"), verbatim(folder / "disc.bmp"));
+    const auto list = verbatim(folder / "list.lst");
+    writeText(list, "\xEF\xBB\xBF\"" + utf8(verbatim(folder / "disc.bmp")) + "\"\r\n");  // UTF-8
+
+    const auto out = verbatim(folder / "out.ico");
+    // A new icon, then one in the place of an old file.
+    for (int round = 0; round < 2; ++round) {
+        const auto result = run({utf8(list), utf8(out)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(readBytes(out).size(), 6u + 16u + 296u);
+        writeText(out, "old icon");
+    }
+
+    const std::pair<fs::path, std::string> refused[] = {
+        {verbatim(folder), "を作成できません。"},
+        {verbatim(folder / "missing" / "out.ico"), "を作成できません。"},
+        {verbatim(folder / "list.lst"),
+         "を作成できません。読み込むファイルと同じファイルには書き込めません"},
+    };
+    for (const auto& [output, failure] : refused) {
+        SCOPED_TRACE(utf8(output));
+        const auto result = run({utf8(list), utf8(output)});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.rfind(
+                      "kestrova: FileError: ファイル \"" + utf8(output) + "\" " + failure, 0),
+                  0u)
+            << result.err;
+    }
+    // (std::filesystem of mingw-w64 lists the current folder for a \\?\ name.)
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(utf8(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"disc.bmp", "list.lst", "out.ico"}));
 }
 #else
 TEST_F(BatchRun, WithoutOutputArgumentAndWithoutDisplayFailsClearly) {

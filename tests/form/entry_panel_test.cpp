@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fake_view.h"
 
 namespace kestrova::test {
@@ -13,6 +15,11 @@ struct BitmapCase {
     bool masked;
     int checked;  // the loader's default mode
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const BitmapCase& c, std::ostream* out) {
+    *out << c.bits << " bits" << (c.masked ? ", masked" : "");
+}
 
 class BitmapEntryTest : public testing::TestWithParam<BitmapCase> {};
 
@@ -103,6 +110,11 @@ struct RadioCase {
     bool cornerList;
     bool colourBox;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const RadioCase& c, std::ostream* out) {
+    *out << "mode " << c.mode;
+}
 
 class RadioButtonTest : public testing::TestWithParam<RadioCase> {};
 
@@ -237,6 +249,11 @@ struct FocusCase {
     std::array<bool, 5> tabStops;
     GroupControl accelerator;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class GroupFocusTest : public testing::TestWithParam<FocusCase> {};
 

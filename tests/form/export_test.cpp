@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "../support/test_bitmaps.h"
 #include "entries/load_images.h"
 #include "fake_view.h"
@@ -37,6 +39,11 @@ struct NameCase {
     size_t position;
     const char* name;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << "type " << int{c.dataType} << " at " << c.position << ": " << c.name;
+}
 
 class ProposedNameTest : public testing::TestWithParam<NameCase> {};
 

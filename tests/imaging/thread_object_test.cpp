@@ -26,7 +26,9 @@ Counted& threadsCounted(std::atomic<int>& released) {
 }
 
 TEST(ThreadObject, EachThreadMakesItsOwnOnceAndReleasesItWhenItEnds) {
-    std::atomic<int> released{0};
+    // Static: the main thread's object is released only at exit, long after the test has
+    // returned, and counts into this then.
+    static std::atomic<int> released{0};
     Counted* mine = &threadsCounted(released);
     EXPECT_EQ(&threadsCounted(released), mine);
 
