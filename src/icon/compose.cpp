@@ -419,11 +419,10 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
 
     // The XOR image: the entry's own bitmap as it is held when nothing changes it; where
     // transparent pixels are cleared or alpha is added, rows made one at a time as they are
-    // written. No copy of the image is made.
-    // Transparent pixels are cleared, so that they add nothing to the screen behind them, except
-    // in the own image of an icon or cursor file in tmMask: that is written back exactly as it
-    // was read, so that it looks as it did (cursors invert the screen on purpose where a colour
-    // lies under a set AND bit).
+    // written. No copy of the image is made. Transparent pixels are cleared, so that they add
+    // nothing to the screen behind them, except in an icon or cursor file's own image in tmMask:
+    // that is written back exactly as it was read, so that it looks as it did (cursors invert the
+    // screen on purpose where a colour lies under a set AND bit).
     const bool iconImageAsRead = mode == tmMask && entry.ImageNumber != 0;
     RowChanges changes;
     if (keyed || (mode == tmMask && !iconImageAsRead)) {
