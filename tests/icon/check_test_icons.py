@@ -30,33 +30,13 @@ from gi.repository import GdkPixbuf, GLib  # noqa: E402
 CONVERT = "/usr/bin/convert"  # ImageMagick itself, whatever else is called convert on the PATH
 
 
-def image_header(case):
-    """(bit count, compression) of the icon's one image; (None, None) for PNG data."""
-    data = case.icon.read_bytes()
-    size, offset = struct.unpack_from("<II", data, 6 + 8)
-    if data[offset:offset + 4] == b"\x89PNG":
-        return None, None
-    return struct.unpack_from("<HI", data, offset + 14)
-
-
-BLACK_AND_WHITE = [(0, 0, 0), (255, 255, 255)]
-
-
-def written_table(case):
-    """The colour table of the icon's one image, as (r, g, b)."""
-    data = case.icon.read_bytes()
-    offset = struct.unpack_from("<I", data, 6 + 12)[0]
-    bits = written_bits(case)
-    table = data[offset + 40:offset + 40 + 4 * (1 << bits)]
-    return [(table[i + 2], table[i + 1], table[i]) for i in range(0, len(table), 4)]
-
-
 def written_bits(case):
-    return image_header(case)[0]
+    written = mode_promise.written_image(case.icon)
+    return written.bits if written else None
 
 
 def is_png(case):
-    return written_bits(case) is None
+    return mode_promise.written_image(case.icon) is None
 
 
 def is_16_bit(case):
@@ -64,7 +44,14 @@ def is_16_bit(case):
 
 
 def is_565(case):
-    return image_header(case) == (16, 3)
+    written = mode_promise.written_image(case.icon)
+    return written is not None and (written.bits, written.compression) == (16, 3)
+
+
+def is_1_bit_not_black_and_white(case):
+    written = mode_promise.written_image(case.icon)
+    return written is not None and written.bits == 1 and \
+        written.table != [(0, 0, 0), (255, 255, 255)]
 
 
 def decoded(image):
@@ -131,12 +118,16 @@ def and_bits_disagree(case):
     return wrong or None
 
 
+def is_24_bit_padded_by_1_or_2(case):
+    return written_bits(case) == 24 and mode_promise.promise(case)[0] % 4 in (1, 2)
+
+
 READERS = {
     "Pillow": (pillow, []),
     "icotool": (icotool, [
-        Limit(is_16_bit, "refuses 16-bit images (5-5-5: 'palette too large', 5-6-5: 'compressed "
-                         "image data not supported')"),
-        Limit(lambda case: written_bits(case) == 24 and mode_promise.promise(case)[0] % 4 in (1, 2),
+        Limit(is_16_bit, "refuses 16-bit images (5-5-5: 'palette too large', 5-6-5: "
+                         "'compressed image data not supported')"),
+        Limit(is_24_bit_padded_by_1_or_2,
               "misreads 24-bit images whose width is 1 or 2 more than a multiple of 4, whose "
               "rows end in 1 or 2 bytes of padding: the pixels shift from row to row"),
     ]),
@@ -144,7 +135,7 @@ READERS = {
         Limit(is_16_bit, "refuses 16-bit images ('insufficient image data')"),
     ]),
     "gdk-pixbuf": (gdk_pixbuf, [
-        Limit(lambda case: written_bits(case) == 1 and written_table(case) != BLACK_AND_WHITE,
+        Limit(is_1_bit_not_black_and_white,
               "draws 1-bit images by their bits, 0 black and 1 white, whatever their colour "
               "table says"),
         Limit(is_png, "refuses PNG images in icons ('Compressed icons are not supported')"),

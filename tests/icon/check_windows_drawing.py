@@ -32,9 +32,16 @@ READER = "Windows"
 
 
 def draw_all(runner, draw, icons):
-    """Has Windows draw every image of every icon, in one run of draw_icon_images."""
-    pairs = [part for icon in icons for part in (icon, icon.with_suffix(".drawn"))]
-    subprocess.run([*runner, draw, *pairs], check=True)
+    """Has Windows draw every image of every icon, in as few runs of draw_icon_images as the
+    length of a Windows command line (32767 characters) allows."""
+    arguments = [str(part) for icon in icons for part in (icon, icon.with_suffix(".drawn"))]
+    while arguments:
+        batch, length = [], 0
+        while arguments and length < 16384:
+            batch += arguments[:2]
+            length += len(arguments[0]) + len(arguments[1]) + 2
+            del arguments[:2]
+        subprocess.run([*runner, draw, *batch], check=True)
 
 
 def windows_drawings(icon):
@@ -53,28 +60,19 @@ def windows_drawings(icon):
     return images
 
 
-def image_header(icon):
-    """(bit count, compression, colour table) of the first image of an icon; (None, None, None)
-    for PNG data."""
-    data = icon.read_bytes()
-    offset = struct.unpack_from("<I", data, 6 + 12)[0]
-    if data[offset:offset + 4] == b"\x89PNG":
-        return None, None, None
-    bits, compression = struct.unpack_from("<HI", data, offset + 14)
-    table = data[offset + 40:offset + 40 + 4 * (1 << bits)] if bits <= 8 else b""
-    return bits, compression, [tuple(table[i + 2::-1][:3]) for i in range(0, len(table), 4)]
-
-
 def transparent_565(case):
     """A 5-6-5 image with transparent pixels."""
-    return image_header(case.icon)[:2] == (16, 3) and any(mode_promise.promise(case)[3])
+    written = mode_promise.written_image(case.icon)
+    return written is not None and (written.bits, written.compression) == (16, 3) and \
+        any(mode_promise.promise(case)[3])
 
 
 def no_entry_for_black(case):
     """A 1-bit image with transparent pixels whose written table has no black: both its colours
     stay visible, so neither entry could turn black without changing visible pixels."""
-    bits, _, table = image_header(case.icon)
-    return bits == 1 and (0, 0, 0) not in table and any(mode_promise.promise(case)[3])
+    written = mode_promise.written_image(case.icon)
+    return written is not None and written.bits == 1 and (0, 0, 0) not in written.table and \
+        any(mode_promise.promise(case)[3])
 
 
 LIMITS = [

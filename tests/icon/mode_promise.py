@@ -49,6 +49,22 @@ def read_manifest(folder):
     return cases
 
 
+Written = collections.namedtuple("Written", "bits compression table")
+
+
+def written_image(icon):
+    """The bit count, compression and colour table, as (r, g, b), of the first image of an icon;
+    None for PNG data."""
+    data = icon.read_bytes()
+    offset = struct.unpack_from("<I", data, 6 + 12)[0]
+    if data[offset:offset + 4] == b"\x89PNG":
+        return None
+    bits, compression = struct.unpack_from("<HI", data, offset + 14)
+    table = data[offset + 40:offset + 40 + 4 * (1 << bits)] if bits <= 8 else b""
+    return Written(bits, compression,
+                   [(table[i + 2], table[i + 1], table[i]) for i in range(0, len(table), 4)])
+
+
 def bmp_header(raw):
     """(pixel offset, width, height, bit count, compression) of a BMP file."""
     offset = struct.unpack_from("<I", raw, 10)[0]
