@@ -38,7 +38,8 @@ struct TDataStruct {
     uint16_t Width = 0;    // PNG entries: size from the PNG header
     uint16_t Height = 0;
     uint8_t ColorBits = 0;  // PNG entries: colour depth the icon directory declares
-    // Images of icon and cursor files: their number in the file, from 1, for messages; else 0.
+    // Images of icon and cursor files: their number in the file, from 1; else 0. It names the
+    // image in messages, and the icon writer keeps such an image as it was read (tmMask).
     uint16_t ImageNumber = 0;
 };
 
