@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
+#include <system_error>
 #include <type_traits>
 
 #include "base/error.h"
 #include "os/legacy_codepage.h"
+#include "os/native_file.h"
 
 namespace kestrova {
 
@@ -26,7 +27,7 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>
 
 [[noreturn]] void throwConversionError(int error) {
     throw ListFileError(std::string("文字コード CP932 のテキストを変換できません。") +
-                        std::strerror(error));
+                        errorText(std::error_code(error, std::generic_category())));
 }
 
 }  // namespace

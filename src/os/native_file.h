@@ -76,8 +76,9 @@ class ReplacementFile {
 /// gets a temporary file.
 std::filesystem::path hiddenTemporaryName(const std::filesystem::path& folder);
 
-/// The text of an error for messages, in UTF-8 (std::error_code::message() gives Windows' own
-/// texts in the ANSI code page).
+/// The system's text of an error for messages, in the user's language where the system has its
+/// texts in it, and in UTF-8 (std::error_code::message() gives Windows' own texts in the ANSI code
+/// page, and the C library's in English unless the program has set its locale).
 std::string errorText(const std::error_code& code);
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 #include "os/native_file.h"
 
 #include <fcntl.h>
+#include <locale.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,7 +271,24 @@ void ReplacementFile::commit(const std::filesystem::path& target) {
 }
 
 std::string errorText(const std::error_code& code) {
-    return code.message();
+    if (code.category() != std::generic_category() && code.category() != std::system_category()) {
+        return code.message();
+    }
+    // The system's text in the language of the user's locale (LC_MESSAGES), whether or not the
+    // program has taken that locale for itself, and in UTF-8 whatever the locale's own encoding.
+    // Without the user's locale installed, or C.UTF-8, the text is the C locale's.
+    const locale_t messages = newlocale(LC_MESSAGES_MASK, "", locale_t{});
+    if (messages == locale_t{}) {
+        return code.message();
+    }
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", messages);
+    if (utf8 == locale_t{}) {
+        freelocale(messages);
+        return code.message();
+    }
+    std::string text = strerror_l(code.value(), utf8);
+    freelocale(utf8);  // which now owns `messages`
+    return text;
 }
 
 }  // namespace kestrova

@@ -1,8 +1,11 @@
 #include "win32/controls.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vsstyle.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "win32/wide_text.h"
@@ -164,9 +167,33 @@ void keepOverlapsApart(HWND window) {
 }  // namespace
 
 HFONT createWindowFont(bool bold) {
+    // "ＭＳ Ｐゴシック" where the system has it (outside Japan an optional font); else one of
+    // the system's Japanese user-interface faces, and where it has none of them no name, so that
+    // the font mapper takes a face of the Shift-JIS character set: a name it lacks could give a
+    // face without Japanese, or even Latin, glyphs.
+    const wchar_t* face = L"";
+    HDC screen = GetDC(nullptr);
+    for (const wchar_t* candidate : {L"ＭＳ Ｐゴシック", L"Meiryo UI", L"Yu Gothic UI"}) {
+        LOGFONTW wanted{};
+        wanted.lfCharSet = SHIFTJIS_CHARSET;
+        wcsncpy(wanted.lfFaceName, candidate, LF_FACESIZE - 1);
+        bool present = false;
+        EnumFontFamiliesExW(
+            screen, &wanted,
+            [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+                *reinterpret_cast<bool*>(found) = true;
+                return 0;
+            },
+            reinterpret_cast<LPARAM>(&present), 0);
+        if (present) {
+            face = candidate;
+            break;
+        }
+    }
+    ReleaseDC(nullptr, screen);
     return CreateFontW(-kFontHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       VARIABLE_PITCH | FF_SWISS, L"ＭＳ Ｐゴシック");
+                       VARIABLE_PITCH | FF_SWISS, face);
 }
 
 void createControls(HWND window, HFONT font, HFONT boldFont) {
@@ -219,14 +246,29 @@ void drawArrowButton(const DRAWITEMSTRUCT& item) {
     RECT area = item.rcItem;
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
-    DrawFrameControl(dc, &area, DFC_BUTTON,
-                     DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+    RECT text = area;
+    // The push button as the other buttons are drawn: with the visual styles where they are on.
+    if (HTHEME theme = OpenThemeData(item.hwndItem, L"BUTTON")) {
+        const bool focused = (item.itemState & ODS_FOCUS) != 0;
+        const int state = disabled ? PBS_DISABLED
+                          : pushed ? PBS_PRESSED
+                                   : (focused ? PBS_DEFAULTED : PBS_NORMAL);
+        if (IsThemeBackgroundPartiallyTransparent(theme, BP_PUSHBUTTON, state)) {
+            DrawThemeParentBackground(item.hwndItem, dc, &area);
+        }
+        DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &area, nullptr);
+        GetThemeBackgroundContentRect(theme, dc, BP_PUSHBUTTON, state, &area, &text);
+        CloseThemeData(theme);
+    } else {
+        DrawFrameControl(
+            dc, &area, DFC_BUTTON,
+            DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+        if (pushed) {
+            OffsetRect(&text, 1, 1);
+        }
+    }
     wchar_t caption[8] = {};
     GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
-    RECT text = area;
-    if (pushed) {
-        OffsetRect(&text, 1, 1);
-    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(255, 0, 0));
     DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -2,8 +2,8 @@
 // valid files and hostile ones, each named after its defect: broken_ files must be refused with a
 // clear error, tolerated_ files break a rule that loading tolerates. Every file is loaded as a
 // batch run loads it, and its outcome is stated here: the entries (or list lines) it gives and the
-// error that ends the loading, which names the file and says what is wrong. Every file of those
-// folders must have a row, so a reproducer added to a corpus gets a stated outcome too.
+// error that ends the loading, which names the file and says in Japanese what is wrong. Every file
+// of those folders must have a row, so a reproducer added to a corpus gets a stated outcome too.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/english_words.h"
 #include "app/list_file.h"
 #include "base/error.h"
 #include "entries/list_line.h"
@@ -149,8 +150,9 @@ const Outcome kOutcomes[] = {
     {"icon/broken_offset_past_end.ico", "",
      "画像 1 のデータ (位置 65535、120 バイト) がファイルの終わりを越えています"},
     {"icon/broken_png_image_bad_crc.ico", "",
-     "画像 1: PNG 画像が正しくありません。invalid chunk checksum"},
-    {"icon/broken_png_image_cut.ico", "", "画像 1: PNG 画像が正しくありません。end of stream"},
+     "画像 1: PNG 画像が正しくありません。チャンクの CRC が一致しません"},
+    {"icon/broken_png_image_cut.ico", "",
+     "画像 1: PNG 画像が正しくありません。データが途中で終わっています"},
     {"icon/broken_size_past_end.ico", "",
      "画像 1 のデータ (位置 22、121 バイト) がファイルの終わりを越えています"},
     {"icon/broken_size_wraps_32_bits.ico", "",
@@ -175,38 +177,48 @@ const Outcome kOutcomes[] = {
     {"icon/tolerated_dib_width_byte_disagrees.ico", "4x4/32+mask"},
     {"icon/tolerated_dib_width_byte_past_data.ico", "4x4/32+mask"},
     // PNG files.
-    {"png/bad_idat_crc.png", "", "PNG 画像が正しくありません。invalid chunk checksum"},
-    {"png/broken_bad_signature.png", "", "PNG 画像が正しくありません。invalid signature"},
-    {"png/broken_bit_depth_3.png", "", "PNG 画像が正しくありません。invalid bit depth"},
-    {"png/broken_chunk_length_ffffffff.png", "", "PNG 画像が正しくありません。end of stream"},
-    {"png/broken_colour_type_5.png", "", "PNG 画像が正しくありません。invalid color type"},
+    {"png/bad_idat_crc.png", "", "PNG 画像が正しくありません。チャンクの CRC が一致しません"},
+    {"png/broken_bad_signature.png", "",
+     "PNG 画像が正しくありません。先頭が PNG のシグネチャではありません"},
+    {"png/broken_bit_depth_3.png", "", "PNG 画像が正しくありません。ビット深度が不正です"},
+    {"png/broken_chunk_length_ffffffff.png", "",
+     "PNG 画像が正しくありません。データが途中で終わっています"},
+    {"png/broken_colour_type_5.png", "", "PNG 画像が正しくありません。カラータイプが不正です"},
     {"png/broken_distance_too_far_back_isal_writes_past.png", "",
-     "PNG 画像が正しくありません。end of stream"},
-    {"png/broken_end_marker_cut.png", "", "PNG 画像が正しくありません。end of stream"},
-    {"png/broken_file_cut_in_idat.png", "", "PNG 画像が正しくありません。end of stream"},
-    {"png/broken_filter_type_5.png", "", "PNG 画像が正しくありません。invalid scanline filter"},
-    {"png/broken_huge_image_40_rows.png", "", "PNG 画像が正しくありません。IDAT stream too short"},
+     "PNG 画像が正しくありません。データが途中で終わっています"},
+    {"png/broken_end_marker_cut.png", "",
+     "PNG 画像が正しくありません。データが途中で終わっています"},
+    {"png/broken_file_cut_in_idat.png", "",
+     "PNG 画像が正しくありません。データが途中で終わっています"},
+    {"png/broken_filter_type_5.png", "",
+     "PNG 画像が正しくありません。行のフィルターの種類が不正です"},
+    {"png/broken_huge_image_40_rows.png", "",
+     "PNG 画像が正しくありません。画像データ (IDAT) が足りません"},
     {"png/broken_idat_stream_too_short.png", "",
-     "PNG 画像が正しくありません。IDAT stream too short"},
-    {"png/broken_ihdr_crc.png", "", "PNG 画像が正しくありません。invalid chunk checksum"},
+     "PNG 画像が正しくありません。画像データ (IDAT) が足りません"},
+    {"png/broken_ihdr_crc.png", "", "PNG 画像が正しくありません。チャンクの CRC が一致しません"},
     {"png/broken_interlace_method_16_filter_fault_before_stream_fault.png", "",
-     "PNG 画像が正しくありません。invalid interlace method"},
-    {"png/broken_no_end_marker.png", "", "PNG 画像が正しくありません。end of stream"},
+     "PNG 画像が正しくありません。インターレース方式が不正です"},
+    {"png/broken_no_end_marker.png", "",
+     "PNG 画像が正しくありません。データが途中で終わっています"},
     {"png/broken_palette_missing.png", "",
-     "PNG 画像が正しくありません。missing PLTE for indexed image"},
-    {"png/broken_text_chunk_crc.png", "", "PNG 画像が正しくありません。invalid chunk checksum"},
+     "PNG 画像が正しくありません。パレット画像にパレット (PLTE) がありません"},
+    {"png/broken_text_chunk_crc.png", "",
+     "PNG 画像が正しくありません。チャンクの CRC が一致しません"},
     {"png/broken_unknown_critical_chunk.png", "",
-     "PNG 画像が正しくありません。unknown critical chunk"},
+     "PNG 画像が正しくありません。未知の必須チャンクがあります"},
     {"png/broken_width_65536.png", "",
-     "PNG 画像が正しくありません。image width exceeds user limit"},
-    {"png/broken_width_zero.png", "", "PNG 画像が正しくありません。invalid image width"},
-    {"png/broken_zlib_adler32.png", "", "PNG 画像が正しくありません。IDAT stream error"},
+     "PNG 画像が正しくありません。画像の幅が上限の 65535 画素を超えています"},
+    {"png/broken_width_zero.png", "", "PNG 画像が正しくありません。画像の幅が不正です"},
+    {"png/broken_zlib_adler32.png", "",
+     "PNG 画像が正しくありません。画像データ (IDAT) の圧縮データが壊れています"},
     {"png/broken_zlib_invalid_distances_isal_counts_wrap.png", "",
-     "PNG 画像が正しくありません。end of stream"},
-    {"png/broken_zlib_stream_error.png", "", "PNG 画像が正しくありません。IDAT stream error"},
+     "PNG 画像が正しくありません。データが途中で終わっています"},
+    {"png/broken_zlib_stream_error.png", "",
+     "PNG 画像が正しくありません。画像データ (IDAT) の圧縮データが壊れています"},
     {"png/grey_1bit_9x2_text.png", "png 9x2"},
     {"png/grey_alpha_2x1.png", "png 2x1"},
-    {"png/huge_header_no_data.png", "", "PNG 画像が正しくありません。end of stream"},
+    {"png/huge_header_no_data.png", "", "PNG 画像が正しくありません。データが途中で終わっています"},
     {"png/palette_4bit_interlaced_3x3.png", "png 3x3"},
     {"png/rgb_16bit_1x1.png", "png 1x1"},
     {"png/rgba_2x2_filters.png", "png 2x2"},
@@ -300,6 +312,10 @@ TEST(HostileFiles, EveryCorpusFileLoadsOrFailsAsStated) {
         } else {
             EXPECT_TRUE(message.starts_with(expectedStart)) << message;
             EXPECT_NE(message.find(outcome.error), std::string::npos) << message;
+            // The whole reason speaks Japanese, not only the part stated here.
+            EXPECT_EQ(test::englishWords(message.substr(expectedStart.size())),
+                      std::vector<std::string>{})
+                << message;
         }
     }
 }

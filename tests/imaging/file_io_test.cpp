@@ -4,20 +4,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "../support/english_words.h"
 #include "../support/file_error_message.h"
 #include "../support/temp_folder.h"
 #include "base/error.h"
-#include "os/file_sink.h"
 #include "imaging/png_inflater.h"
 #include "imaging/shared_bytes.h"
+#include "os/file_sink.h"
 #include "os/native_file.h"
 
 #ifdef _WIN32
@@ -144,7 +147,8 @@ TEST(WriteFileReplacing, CopiesCheckedFilesOnlyWhileTheyAreUnchanged) {
         SCOPED_TRACE(change.name);
         folder.write("big.png", change.sourceAtWriting);
         EXPECT_EQ(messageOf([&] { writeFileReplacing(target, writePieces); }),
-                  "ファイル \"" + source.string() + "\" を読み込めません。読み込みの途中で内容が変わりました");
+                  "ファイル \"" + source.string() +
+                      "\" を読み込めません。読み込みの途中で内容が変わりました");
         EXPECT_EQ(readFile(target), expected);
         EXPECT_EQ(folder.entries(), (Names{"big.png", "out.ico"}));
     }
@@ -157,6 +161,53 @@ TEST(ReadFile, NamesTheFileAndTheReason) {
               "ファイル \"" + missing.string() + "\" を開けません。" + errorText(kNoFile));
     EXPECT_EQ(messageOf([&] { readFile(folder.path()); }),
               "ファイル \"" + folder.path().string() + "\" を開けません。" + errorText(kIsFolder));
+}
+
+#ifndef _WIN32
+// Sets the user's locale for the life of the object (scripts/bootstrap generates ja_JP.UTF-8),
+// and puts the variables back after.
+class LocaleEnvironment {
+  public:
+    explicit LocaleEnvironment(const char* locale) {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value == nullptr ? std::nullopt : std::optional(value));
+        }
+        setenv("LC_ALL", locale, 1);
+        unsetenv("LANGUAGE");  // which would come before LC_ALL in choosing the texts' language
+    }
+    ~LocaleEnvironment() {
+        for (const auto& [name, value] : m_saved) {
+            value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+        }
+    }
+
+  private:
+    static constexpr const char* kNames[] = {"LC_ALL", "LANGUAGE"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+#endif
+
+// The system's reason comes in the user's language where the system has its texts in it; the
+// Windows tests run in Wine's Japanese, the others set a Japanese locale here.
+TEST(ErrorText, SpeaksTheUsersLanguage) {
+    const test::TempFolder folder;
+    const fs::path missing = folder.path() / "missing.bmp";
+#ifdef _WIN32
+    const std::string reason = errorText(kNoFile);
+    EXPECT_EQ(test::englishWords(reason), std::vector<std::string>{}) << reason;
+    EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](char c) { return c & 0x80; }));
+#else
+    const std::string reason = "そのようなファイルやディレクトリはありません";
+    {
+        const LocaleEnvironment c("C");
+        EXPECT_EQ(errorText(kNoFile), "No such file or directory");
+    }
+    const LocaleEnvironment japanese("ja_JP.UTF-8");
+    EXPECT_EQ(errorText(kNoFile), reason);
+#endif
+    EXPECT_EQ(messageOf([&] { readFile(missing); }),
+              "ファイル \"" + missing.string() + "\" を開けません。" + reason);
 }
 
 TEST(Utf8Path, RoundTripsJapaneseNames) {

@@ -1,9 +1,11 @@
 // The Win32 window's layout against the form description: every control's rectangle and caption,
-// the client area and frame, the font, and the tab order.
+// the client area and frame, the font and the glyphs it draws, and the tab order.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "test_window.h"
 #include "win32/wide_text.h"
@@ -158,6 +160,93 @@ TEST_F(Win32LayoutTest, ControlsUseTheShiftJisFontAndTheArrowsItsBoldFace) {
         EXPECT_EQ(description.lfCharSet, SHIFTJIS_CHARSET) << name;
         const bool arrow = row.id == win32::kUpBtn || row.id == win32::kDownBtn;
         EXPECT_EQ(description.lfWeight, arrow ? FW_BOLD : FW_NORMAL) << name;
+    }
+}
+
+// A character as `font` draws it, black on white, in a cell larger than any glyph of the font.
+std::vector<uint32_t> drawnCharacter(HFONT font, wchar_t character) {
+    constexpr int kCell = 32;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = kCell;
+    format.bmiHeader.biHeight = -kCell;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT cell{0, 0, kCell, kCell};
+    FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, kCell / 4, kCell / 4, &character, 1);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> drawn(pixels, pixels + kCell * kCell);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return drawn;
+}
+
+// The texts a control draws: its caption, and a drop-down list's items.
+std::vector<std::wstring> drawnTexts(HWND control) {
+    std::vector<std::wstring> texts;
+    std::wstring text(256, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    texts.push_back(text);
+    wchar_t className[32] = {};
+    GetClassNameW(control, className, 32);
+    if (std::wstring(className) == L"ComboBox") {
+        const auto count = SendMessageW(control, CB_GETCOUNT, 0, 0);
+        for (LRESULT item = 0; item < count; ++item) {
+            text.assign(static_cast<size_t>(
+                            SendMessageW(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0)) +
+                            1,
+                        L'\0');
+            SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(item),
+                         reinterpret_cast<LPARAM>(text.data()));
+            text.pop_back();
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+// Every character of every caption and list item is drawn as a glyph in its control's font, not
+// left blank nor drawn as the box of a character the font lacks: also where the system has no
+// "ＭＳ Ｐゴシック" (CTest runs this once more with Wine's replacement of it taken out).
+TEST_F(Win32LayoutTest, EveryCaptionIsDrawnInGlyphsNotBoxes) {
+    // Unassigned in Unicode: no font has a glyph for it.
+    constexpr wchar_t kMissing = L'\x0378';
+    for (const Expected& row : kTable) {
+        const char* name = win32::layoutOf(row.id).name;
+        HWND control = m_window.control(row.id);
+        auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        if (font == nullptr) {
+            continue;  // the picture
+        }
+        const std::vector<uint32_t> blank = drawnCharacter(font, L' ');
+        const std::vector<uint32_t> box = drawnCharacter(font, kMissing);
+        for (const std::wstring& text : drawnTexts(control)) {
+            std::wstring notDrawn;
+            for (const wchar_t character : text) {
+                if (character == L' ' || character == L'\u3000' || character == L'&') {
+                    continue;
+                }
+                const std::vector<uint32_t> drawn = drawnCharacter(font, character);
+                if (drawn == blank || drawn == box) {
+                    notDrawn += character;
+                }
+            }
+            EXPECT_EQ(win32::utf8(notDrawn.c_str()), "")
+                << name << ": " << win32::utf8(text.c_str());
+        }
     }
 }
 
