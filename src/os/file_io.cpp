@@ -11,7 +11,6 @@
 #include "os/file_sink.h"
 #include "os/native_file.h"
 
-
 namespace kestrova {
 namespace {
 
@@ -133,7 +132,7 @@ NativeFile openForReading(const fs::path& path, uint64_t& size) {
     try {
         return NativeFile::openForReading(path, size);
     } catch (const std::system_error& e) {
-        throw FileError(fileMessage(path, kCannotOpen, e.code()));
+        throw cannotOpenError(path, e.code());
     }
 }
 
@@ -163,8 +162,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     return readOpenFile(path, file, size);
 }
 
-FileReader::FileReader(const fs::path& path)
-    : m_path(path), m_file(openForReading(path, m_size)) {}
+FileReader::FileReader(const fs::path& path) : m_path(path), m_file(openForReading(path, m_size)) {}
 
 size_t FileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     try {
@@ -172,6 +170,10 @@ size_t FileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(m_path, kCannotRead, e.code()));
     }
+}
+
+FileError cannotOpenError(const fs::path& path, const std::error_code& code) {
+    return FileError(fileMessage(path, kCannotOpen, code));
 }
 
 FileError cannotCreateError(const fs::path& path, std::string_view reason) {

@@ -17,6 +17,7 @@
 #include "app/list_file.h"
 #include "base/error.h"
 #include "entries/list_line.h"
+#include "entries/list_lines.h"
 #include "entries/load_images.h"
 #include "os/file_io.h"
 
@@ -261,10 +262,12 @@ std::string describe(EntryList& list) {
     return text;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(ListLines lines) {
     std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        text += (i == 0 ? "" : "|") + lines[i];
+    bool first = true;
+    while (const std::optional<std::string_view> line = lines.next()) {
+        text.append(first ? "" : "|").append(*line);
+        first = false;
     }
     return text;
 }
@@ -280,7 +283,7 @@ TEST(HostileFiles, EveryCorpusFileLoadsOrFailsAsStated) {
         if (std::string(outcome.file).starts_with("list_file/")) {
             expectedStart = "リストファイル \"" + name + "\" の ";
             try {
-                loaded = joined(readListFile(path));
+                loaded = joined(ListLines::ofText(readListFile(path)));
             } catch (const ListFileError& e) {
                 message = e.what();
             }
