@@ -208,18 +208,16 @@ std::optional<SourceLine> sourceLine(std::string_view line) {
     const SourceKind kind = kindOf(fields->front());
     const std::filesystem::path path = pathFromUtf8(fields->front());
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return std::nullopt;
-    }
-    if (ec) {
-        return SourceLine{std::move(*fields), kind, 0, ec};
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        return std::nullopt;
-    }
     const uintmax_t size = std::filesystem::file_size(path, ec);
-    return SourceLine{std::move(*fields), kind, ec ? 0 : size, ec};
+    if (!ec) {
+        return SourceLine{std::move(*fields), kind, size, {}};
+    }
+    // No regular file there, or none the system could look at: the path's status tells which.
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec || status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    return SourceLine{std::move(*fields), kind, 0, ec};
 }
 
 // The next line of `lines` that names a source to load.
@@ -237,7 +235,8 @@ std::optional<SourceLine> nextSource(ListLines& lines) {
 constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
 
 // Sources read and decoded ahead of the one being added: enough to keep two threads busy, few
-// enough that what they hold (about their files' size each) stays small beside the entries.
+// enough that what they hold (about their files' size each, see heldBytes) stays small beside
+// the entries.
 constexpr size_t kMostSourcesAhead = 8;
 constexpr uint64_t kMostBytesAhead = uint64_t{64} << 20;
 
@@ -273,13 +272,22 @@ Bitmap readBmpFile(const std::filesystem::path& path) {
     });
 }
 
+bool leftInPlace(const SourceLine& source, PngFileAccess pngAccess) {
+    return source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
+           source.size >= kSmallestFileLeftInPlace;
+}
+
+// The bytes a source holds once it is prepared, about: none for a PNG file left in place.
+uint64_t heldBytes(const SourceLine& source, PngFileAccess pngAccess) {
+    return leftInPlace(source, pngAccess) ? 0 : source.size;
+}
+
 PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
     const std::filesystem::path path = pathFromUtf8(source.fields[0]);
     if (source.unreachable) {
         throw cannotOpenError(path, source.unreachable);
     }
-    if (source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
-        source.size >= kSmallestFileLeftInPlace) {
+    if (leftInPlace(source, pngAccess)) {
         LoadedPng loaded;
         CheckedFile file;
         loaded.header = PngImage::validateFile(path, file);
@@ -322,7 +330,7 @@ void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess) {
         return namingSource(source.fields[0], [&] { return prepareFile(source, pngAccess); });
     });
     uint64_t bytesGiven = 0;
-    uint64_t bytesAhead = 0;  // of the sources given and not added yet
+    uint64_t bytesAhead = 0;  // held by the sources given and not added yet
     bool linesLeft = true;
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;
@@ -337,7 +345,7 @@ void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess) {
                 break;
             }
             bytesGiven += source->size;
-            bytesAhead += source->size;
+            bytesAhead += heldBytes(*source, pngAccess);
             if (bytesGiven >= kWorthAWorker) {
                 ahead.startWorker();
             }
@@ -347,7 +355,7 @@ void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess) {
             return;
         }
         auto [source, prepared] = ahead.take();
-        bytesAhead -= source.size;
+        bytesAhead -= heldBytes(source, pngAccess);
         addPrepared(std::move(prepared), source.fields, list, imageCounter);
     }
 }
