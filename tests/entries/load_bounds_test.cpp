@@ -319,6 +319,18 @@ TEST(LoadBounds, TheLineThatPassesTheImageLimitEndsTheList) {
                   "\" を読み込めません。画像 1: アイコンに入れられる画像は 65535 個までです");
     EXPECT_EQ(list.count(), kMaxIconImages);
     EXPECT_LE(use.peak, 128 * 1024 * kKiB) << "largest single allocation " << use.largest;
+
+    // Added to the full list, as the window adds files, a PNG file is refused, named.
+    const std::string png = utf8FromPath(folder.write("one.png", test::makePng(1, 1)));
+    try {
+        LoadImages({quotedListLine(png)}, list);
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFormatError& e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル \"" + png +
+                                             "\" を読み込めません。アイコンに入れられる画像は "
+                                             "65535 個までです");
+    }
+    EXPECT_EQ(list.count(), kMaxIconImages);
 #endif
 }
 
