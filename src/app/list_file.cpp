@@ -191,8 +191,9 @@ std::span<uint8_t> asBytes(std::string& text) {
     return {reinterpret_cast<uint8_t*>(text.data()), text.size()};
 }
 
-// The file's bytes, one more than its size asked for: a file that grew since its size was
-// taken, or whose size the system does not know, is read on, up to one byte past the limit.
+// The file's bytes. One byte more than the size of the opened file is asked for, so that a file
+// that grew since its size was taken, or whose size the system does not know, is seen to be
+// longer and read on, up to one byte past the limit.
 std::string readWithinLimit(const std::filesystem::path& path) {
     FileReader file(path);
     if (file.size() > kMaxListFileBytes) {

@@ -256,6 +256,9 @@ TEST(ReadListFile, NamesTheFileInItsErrors) {
 // its size said (one that grew since, or one whose size the system does not know, as those of
 // /proc) is read on, up to the limit.
 TEST(ReadListFile, ReadsOnPastTheSizeTheSystemGave) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /proc";
+#endif
     const std::filesystem::path status = "/proc/self/status";
     std::error_code ec;
     if (std::filesystem::file_size(status, ec) != 0 || ec) {
