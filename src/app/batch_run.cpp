@@ -7,6 +7,7 @@
 #include "app/list_file.h"
 #include "base/error.h"
 #include "entries/entry_list.h"
+#include "entries/list_lines.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
 #include "os/file_io.h"
@@ -18,18 +19,22 @@ namespace {
 // copied into the icon from its file while the icon is written: the output must be none of them.
 // Files are compared by identity, so that another name for the same file is caught too.
 void refuseInputAsOutput(const std::filesystem::path& output, const std::filesystem::path& list,
-                         const std::vector<std::string>& lines) {
+                         std::string_view listText) {
     std::error_code ec;
     if (!std::filesystem::exists(output, ec)) {
         return;  // a new file is none of the inputs, and the sources need not be looked up
     }
-    std::vector<std::filesystem::path> inputs = sourceFiles(lines);
-    inputs.push_back(list);
-    for (const std::filesystem::path& input : inputs) {
-        if (std::filesystem::equivalent(output, input, ec)) {
+    // A path that does not exist, or that cannot be looked at, is no file the output could be.
+    // Lists name one file on many lines in a row: a path is looked up once for them.
+    std::filesystem::path previous;
+    const auto refuseSame = [&](const std::filesystem::path& input) {
+        if (input != previous && std::filesystem::equivalent(output, input, ec)) {
             throw cannotCreateError(output, "読み込むファイルと同じファイルには書き込めません");
         }
-    }
+        previous = input;
+    };
+    refuseSame(list);
+    forEachSourcePath(ListLines::ofText(listText), refuseSame);
 }
 
 void compile(const std::vector<std::string>& args, const AskIconName& ask) {
@@ -42,12 +47,12 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
 
     // The entries live only until the icon is written, so large PNG files may stay where they
     // are until then.
-    const std::vector<std::string> lines = readListFile(listPath);
+    const std::string listText = readListFile(listPath);
     if (args.size() >= 2) {
-        refuseInputAsOutput(pathFromUtf8(args[1]), listPath, lines);
+        refuseInputAsOutput(pathFromUtf8(args[1]), listPath, listText);
     }
     EntryList entries;
-    LoadImages(lines, entries, PngFileAccess::kLeaveLargeInPlace);
+    LoadImages(ListLines::ofText(listText), entries, PngFileAccess::kLeaveLargeInPlace);
 
     // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;
@@ -55,7 +60,7 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
         outputName = args[1];
     } else if (auto chosen = ask()) {
         outputName = *chosen;
-        refuseInputAsOutput(pathFromUtf8(outputName), listPath, lines);
+        refuseInputAsOutput(pathFromUtf8(outputName), listPath, listText);
     }
     if (!outputName.empty()) {
         MakeIcon(entries, pathFromUtf8(outputName));

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "os/legacy_codepage.h"
 #include "app/utf8.h"
 #include "base/error.h"
 #include "os/file_io.h"
+#include "os/legacy_codepage.h"
 
 namespace kestrova {
 namespace {
@@ -35,6 +35,8 @@ Decoded decodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
     };
     const size_t units = bytes.size() / 2;
     Decoded result;
+    // Three bytes a unit at most; memory that is reserved and never written costs nothing.
+    result.utf8.reserve(3 * units);
     size_t i = 0;
     for (; i < units; ++i) {
         const char16_t unit = unitAt(i);
@@ -97,51 +99,61 @@ size_t utf8SequenceLength(std::string_view s) {
     return length;
 }
 
-Decoded decodeUtf8(std::string_view text) {
-    Decoded result;
+// Length of the part of `text` that is valid UTF-8, from its start.
+size_t validUtf8Length(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t length = utf8SequenceLength(text.substr(pos));
         if (length == 0) {
-            result.problem = kInvalidUtf8;
             break;
         }
         pos += length;
     }
-    result.utf8 = text.substr(0, pos);
-    return result;
+    return pos;
 }
 
 // The text before the first NUL byte; NUL is a character of its own in UTF-8 and in CP932,
 // never part of another one.
-std::string_view upToNul(std::span<const uint8_t> bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return text.substr(0, text.find('\0'));
+void cutAtNul(std::string& text) {
+    text.resize(std::min(text.size(), text.find('\0')));
 }
 
-Decoded decodeBytes(std::span<const uint8_t> bytes) {
-    if (startsWith(bytes, {0xFF, 0xFE})) {
-        return decodeUtf16(bytes.subspan(2), false);
+// UTF-8 text is its own decoding: the bytes are kept, not copied.
+Decoded decodeUtf8(std::string text) {
+    Decoded result;
+    const size_t valid = validUtf8Length(text);
+    if (valid < text.size()) {
+        result.problem = kInvalidUtf8;
+        text.resize(valid);
     }
-    if (startsWith(bytes, {0xFE, 0xFF})) {
-        return decodeUtf16(bytes.subspan(2), true);
+    result.utf8 = std::move(text);
+    return result;
+}
+
+Decoded decodeBytes(std::string bytes) {
+    const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size());
+    if (startsWith(view, {0xFF, 0xFE})) {
+        return decodeUtf16(view.subspan(2), false);
     }
-    if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
-        return decodeUtf8(upToNul(bytes.subspan(3)));
+    if (startsWith(view, {0xFE, 0xFF})) {
+        return decodeUtf16(view.subspan(2), true);
     }
-    const std::string_view text = upToNul(bytes);
-    if (utf8BeforeLegacyCodePage()) {
-        Decoded utf8 = decodeUtf8(text);
-        if (utf8.problem.empty()) {
-            return utf8;
-        }
+    if (startsWith(view, {0xEF, 0xBB, 0xBF})) {
+        bytes.erase(0, 3);
+        cutAtNul(bytes);
+        return decodeUtf8(std::move(bytes));
     }
-    LegacyConversion legacy = legacyToUtf8(text);
+    cutAtNul(bytes);
+    if (utf8BeforeLegacyCodePage() && validUtf8Length(bytes) == bytes.size()) {
+        return {std::move(bytes), {}};
+    }
+    LegacyConversion legacy = legacyToUtf8(bytes);
     return {std::move(legacy.utf8),
             legacy.invalidAt ? legacyCodePageName() + kInvalidSequence : std::string()};
 }
 
-// Line breaks as splitLines counts them: CR with an optional LF after it, or a lone LF.
+// Line breaks as ListLines counts them: CR with an optional LF after it, or a lone LF.
 size_t countLineBreaks(std::string_view text) {
     size_t breaks = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -158,8 +170,8 @@ size_t countLineBreaks(std::string_view text) {
 }
 
 // `file` names the list file in the message ("リストファイル" or "リストファイル "a.lst" ").
-std::string decodeOrThrow(std::span<const uint8_t> bytes, const std::string& file) {
-    Decoded decoded = decodeBytes(bytes);
+std::string decodeOrThrow(std::string bytes, const std::string& file) {
+    Decoded decoded = decodeBytes(std::move(bytes));
     if (!decoded.problem.empty()) {
         // The bad sequence is a path that would come out wrong: refuse the file rather than
         // load a substitute character or a shortened path.
@@ -170,44 +182,44 @@ std::string decodeOrThrow(std::span<const uint8_t> bytes, const std::string& fil
     return std::move(decoded.utf8);
 }
 
+ListFileError tooLargeError(const std::filesystem::path& path) {
+    return ListFileError("リストファイル \"" + utf8FromPath(path) + "\" は大きすぎます (" +
+                         std::to_string(kMaxListFileBytes >> 20) + " MiB まで)。");
+}
+
+std::span<uint8_t> asBytes(std::string& text) {
+    return {reinterpret_cast<uint8_t*>(text.data()), text.size()};
+}
+
+// The file's bytes. One byte more than the size of the opened file is asked for, so that a file
+// that grew since its size was taken, or whose size the system does not know, is seen to be
+// longer and read on, up to one byte past the limit.
+std::string readWithinLimit(const std::filesystem::path& path) {
+    FileReader file(path);
+    if (file.size() > kMaxListFileBytes) {
+        throw tooLargeError(path);
+    }
+    std::string bytes(static_cast<size_t>(file.size()) + 1, '\0');
+    size_t read = file.readAt(0, asBytes(bytes));
+    if (read == bytes.size() && read <= kMaxListFileBytes) {
+        bytes.resize(kMaxListFileBytes + 1);
+        read += file.readAt(read, asBytes(bytes).subspan(read));
+    }
+    if (read > kMaxListFileBytes) {
+        throw tooLargeError(path);
+    }
+    bytes.resize(read);
+    return bytes;
+}
+
 }  // namespace
 
 std::string decodeListText(std::span<const uint8_t> bytes) {
-    return decodeOrThrow(bytes, "リストファイル");
+    return decodeOrThrow(std::string(bytes.begin(), bytes.end()), "リストファイル");
 }
 
-std::vector<std::string> splitLines(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(pos));
-            break;
-        }
-        lines.emplace_back(text.substr(pos, end - pos));
-        pos = end;
-        // One CR and then one LF end the line; LF CR is therefore two breaks.
-        if (text[pos] == '\r') {
-            ++pos;
-        }
-        if (pos < text.size() && text[pos] == '\n') {
-            ++pos;
-        }
-    }
-    return lines;
-}
-
-std::vector<std::string> readListFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxListFileBytes) {
-        throw ListFileError("リストファイル \"" + utf8FromPath(path) + "\" は大きすぎます (" +
-                            std::to_string(kMaxListFileBytes >> 20) + " MiB まで)。");
-    }
-    const std::vector<uint8_t> bytes = readFile(path);
-    return splitLines(decodeOrThrow(bytes, "リストファイル \"" + utf8FromPath(path) + "\" "));
+std::string readListFile(const std::filesystem::path& path) {
+    return decodeOrThrow(readWithinLimit(path), "リストファイル \"" + utf8FromPath(path) + "\" ");
 }
 
 }  // namespace kestrova

@@ -7,24 +7,23 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace kestrova {
 
 /// Decodes the bytes of a list file to UTF-8 text: byte-order marks FF FE, FE FF, EF BB BF are
 /// tested in this order and dropped; the first NUL ends the text. Without a mark, valid UTF-8 is
-/// taken as it is where the system's text is UTF-8 (utf8BeforeLegacyCodePage). Throws ListFileError for bytes
-/// that are not valid in the chosen encoding.
+/// taken as it is where the system's text is UTF-8 (utf8BeforeLegacyCodePage). Throws ListFileError
+/// for bytes that are not valid in the chosen encoding.
 std::string decodeListText(std::span<const uint8_t> bytes);
-
-/// Cuts text into lines at CR LF, lone LF and lone CR; a break at the very end adds no line.
-std::vector<std::string> splitLines(std::string_view text);
 
 /// The largest list file read: thousands of times any real list, and read in a fraction of a
 /// second.
 inline constexpr uint64_t kMaxListFileBytes = uint64_t{64} << 20;
 
-/// Reads a list file into its lines. Throws ListFileError for a file over kMaxListFileBytes.
-std::vector<std::string> readListFile(const std::filesystem::path& path);
+/// Reads a list file's text, decoded to UTF-8; ListLines::ofText cuts it into lines. The size is
+/// taken from the file as it is opened, and no more than kMaxListFileBytes and one byte are read,
+/// even of a file that grows meanwhile. Throws ListFileError for a file over kMaxListFileBytes,
+/// FileError when it cannot be opened or read.
+std::string readListFile(const std::filesystem::path& path);
 
 }  // namespace kestrova

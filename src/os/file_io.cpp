@@ -128,7 +128,7 @@ NativeFile openForReading(const fs::path& path, uint64_t& size) {
     try {
         return NativeFile::openForReading(path, size);
     } catch (const std::system_error& e) {
-        throw FileError(fileMessage(path, kCannotOpen, e.code()));
+        throw cannotOpenError(path, e.code());
     }
 }
 
@@ -166,6 +166,10 @@ size_t FileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(m_path, kCannotRead, e.code()));
     }
+}
+
+FileError cannotOpenError(const fs::path& path, const std::error_code& code) {
+    return FileError(fileMessage(path, kCannotOpen, code));
 }
 
 FileError cannotCreateError(const fs::path& path, std::string_view reason) {

@@ -18,6 +18,7 @@
 #include "app/list_file.h"
 #include "base/error.h"
 #include "entries/list_line.h"
+#include "entries/list_lines.h"
 #include "entries/load_images.h"
 #include "os/file_io.h"
 
@@ -273,10 +274,12 @@ std::string describe(EntryList& list) {
     return text;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(ListLines lines) {
     std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        text += (i == 0 ? "" : "|") + lines[i];
+    bool first = true;
+    while (const std::optional<std::string_view> line = lines.next()) {
+        text.append(first ? "" : "|").append(*line);
+        first = false;
     }
     return text;
 }
@@ -292,7 +295,7 @@ TEST(HostileFiles, EveryCorpusFileLoadsOrFailsAsStated) {
         if (std::string(outcome.file).starts_with("list_file/")) {
             expectedStart = "リストファイル \"" + name + "\" の ";
             try {
-                loaded = joined(readListFile(path));
+                loaded = joined(ListLines::ofText(readListFile(path)));
             } catch (const ListFileError& e) {
                 message = e.what();
             }

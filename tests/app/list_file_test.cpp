@@ -7,6 +7,7 @@
 
 #include "../support/temp_folder.h"
 #include "base/error.h"
+#include "entries/list_lines.h"
 #include "os/file_io.h"
 #include "os/legacy_codepage.h"
 
@@ -19,6 +20,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
+
+Lines linesOf(ListLines lines) {
+    Lines taken;
+    while (const std::optional<std::string_view> line = lines.next()) {
+        taken.emplace_back(*line);
+    }
+    return taken;
+}
+
+Lines linesOf(std::string_view text) {
+    return linesOf(ListLines::ofText(text));
+}
 
 Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());
@@ -169,7 +182,7 @@ TEST(DecodeListText, ReadsValidUtf8WithoutMarkAsUtf8WhereTheSystemDoes) {
     EXPECT_EQ(decodeListText(bytesOf("plain.png")), "plain.png");
 }
 
-TEST(SplitLines, BreaksAtCrLfLoneLfAndLoneCr) {
+TEST(ListLines, BreaksAtCrLfLoneLfAndLoneCr) {
     const std::pair<std::string, Lines> cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -188,11 +201,17 @@ TEST(SplitLines, BreaksAtCrLfLoneLfAndLoneCr) {
         {"\r\n\r\n", {"", ""}},
         {" a \t\n\nb ", {" a \t", "", "b "}},
         {"a\nb\na", {"a", "b", "a"}},
+        // The first NUL ends the text.
+        {std::string("a\nb\0c\nd", 7), {"a", "b"}},
+        {std::string("\0a", 2), {}},
     };
     for (const auto& [text, lines] : cases) {
         SCOPED_TRACE(::testing::PrintToString(text));
-        EXPECT_EQ(splitLines(text), lines);
+        EXPECT_EQ(linesOf(text), lines);
     }
+    // Lines given one by one are taken as they are: a break inside one is part of a path.
+    const Lines given{"\"a\nb.png\"", "", "c\r"};
+    EXPECT_EQ(linesOf(ListLines(given)), given);
 }
 
 TEST(ReadListFile, ReadsTheLinesOfAFile) {
@@ -202,7 +221,7 @@ TEST(ReadListFile, ReadsTheLinesOfAFile) {
     const test::TempFolder folder;
     const auto path = folder.write(pathFromUtf8("\xE3\x83\xAA\xE3\x82\xB9\xE3\x83\x88.lst"),
                                    kTextCp932 + bytesOf("\r\n\n"));
-    EXPECT_EQ(readListFile(path), (Lines{kText.substr(0, kText.find('\r')), "x.png", ""}));
+    EXPECT_EQ(linesOf(readListFile(path)), (Lines{kText.substr(0, kText.find('\r')), "x.png", ""}));
 }
 
 TEST(ReadListFile, NamesTheFileInItsErrors) {
@@ -219,7 +238,7 @@ TEST(ReadListFile, NamesTheFileInItsErrors) {
     EXPECT_THROW(readListFile(folder.path() / "missing.lst"), FileError);
 
     // A list file larger than any real list is refused before it is read: a sparse file costs
-    // nothing to make.
+    // nothing to make. One of the largest size is read.
     const auto huge = folder.write("huge.lst", bytesOf("a.png\n"));
     std::filesystem::resize_file(huge, kMaxListFileBytes + 1);
     try {
@@ -229,6 +248,23 @@ TEST(ReadListFile, NamesTheFileInItsErrors) {
         EXPECT_EQ(std::string(e.what()),
                   "リストファイル \"" + utf8FromPath(huge) + "\" は大きすぎます (64 MiB まで)。");
     }
+    std::filesystem::resize_file(huge, kMaxListFileBytes);
+    EXPECT_EQ(readListFile(huge), "a.png\n");
+}
+
+// The size is that of the file as it was opened, and only a guide: a file that is longer than
+// its size said (one that grew since, or one whose size the system does not know, as those of
+// /proc) is read on, up to the limit.
+TEST(ReadListFile, ReadsOnPastTheSizeTheSystemGave) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /proc";
+#endif
+    const std::filesystem::path status = "/proc/self/status";
+    std::error_code ec;
+    if (std::filesystem::file_size(status, ec) != 0 || ec) {
+        GTEST_SKIP() << "no file whose size the system gives as 0 but which has content";
+    }
+    EXPECT_TRUE(readListFile(status).starts_with("Name:"));
 }
 
 }  // namespace
