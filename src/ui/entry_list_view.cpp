@@ -29,7 +29,7 @@ class FixedHeightDelegate : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), EntryListView::kItemHeight};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kListItemHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -49,7 +49,7 @@ class FixedHeightDelegate : public QStyledItemDelegate {
         painter->setClipRect(item.rect);
         painter->setFont(item.font);
         painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const int baseline = item.rect.top() + EntryListView::kItemHeight - metrics.descent();
+        const int baseline = item.rect.top() + kListItemHeight - metrics.descent();
         painter->drawText(QPoint(area.left(), baseline),
                           metrics.elidedText(text, Qt::ElideRight, area.width()));
         painter->restore();

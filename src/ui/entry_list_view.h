@@ -1,10 +1,10 @@
 #pragma once
-// The list box of the main window (DataList): one line per entry, 12 pixels high, one selected
-// line at most. A left press selects the line under it; moving the pointer 5 pixels with the
-// button held starts a drag of the selected line within the program, and a release before that
-// leaves the selection where the press put it. Files dropped from the desktop are reported with
-// their full paths. Every change of the selection that the user makes, by whatever means, is
-// reported; setting the selection or the names in code reports nothing.
+// The list box of the main window (DataList): one line per entry, kListItemHeight pixels high, one
+// selected line at most. A left press selects the line under it; moving the pointer kDragThreshold
+// pixels with the button held starts a drag of the selected line within the program, and a release
+// before that leaves the selection where the press put it. Files dropped from the desktop are
+// reported with their full paths. Every change of the selection that the user makes, by whatever
+// means, is reported; setting the selection or the names in code reports nothing.
 
 #include <QByteArray>
 #include <QListView>
@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "entries/entry_list.h"
+#include "form/window_layout.h"
 
 class QMimeData;
 
@@ -23,9 +24,6 @@ class EntryListView : public QListView {
     Q_OBJECT
 
   public:
-    static constexpr int kItemHeight = 12;
-    static constexpr int kDragThreshold = 5;
-
     explicit EntryListView(QWidget* parent = nullptr);
 
     /// The selected line, or -1 when none is selected.

@@ -3,6 +3,8 @@
 
 #include "ui/main_window.h"
 
+#include <cstring>
+
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QWindow>
 
 #include "form/app_title.h"
+#include "form/window_layout.h"
 #include "ui/colour_box.h"
 #include "ui/corner_radio_button.h"
 #include "ui/entry_list_view.h"
@@ -28,41 +31,22 @@
 namespace kestrova {
 namespace {
 
-// The client area, in pixels at every screen resolution.
-constexpr int kClientWidth = 523;
-constexpr int kClientHeight = 321;
-constexpr int kScrollInterval = 50;  // ms between two lines of drag scrolling
-
 // The window's face: IPA P Gothic where it is installed, else the designed face or another
-// proportional Japanese sans-serif face, 12 pixels high.
+// proportional Japanese sans-serif face, of the designed pixel height.
 QFont windowFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("ＭＳ Ｐゴシック"),
+    font.setFamilies({QStringLiteral("IPAPGothic"), QString::fromUtf8(kWindowFont.name),
                       QStringLiteral("MS PGothic"), QStringLiteral("VL PGothic"),
                       QStringLiteral("TakaoPGothic"), QStringLiteral("Noto Sans CJK JP"),
                       QStringLiteral("Hiragino Sans"), QStringLiteral("Yu Gothic UI")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(12);
+    font.setPixelSize(kWindowFont.pixelHeight);
     return font;
 }
 
-template <typename Widget>
-Widget* placed(Widget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-// A label that takes the size of its caption.
-QLabel* captionLabel(const QString& caption, QWidget* parent, int left, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
 // A right-aligned label for one property of the selected entry, in the active-title-bar colour.
-QLabel* valueLabel(QWidget* parent, int left, int top) {
-    auto* label = placed(new QLabel(parent), left, top, 30, 12);
+QLabel* valueLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, toQColor(systemColour(2)));  // COLOR_ACTIVECAPTION
@@ -70,16 +54,9 @@ QLabel* valueLabel(QWidget* parent, int left, int top) {
     return label;
 }
 
-template <typename Button = ModeRadioButton>
-Button* radioButton(const QString& caption, int tag, QWidget* parent, int top, int width) {
-    auto* button = placed(new Button(caption, parent), 8, top, width, 17);
-    button->setProperty("Tag", tag);
-    return button;
-}
-
 // The arrow buttons: bold red arrows.
-QPushButton* arrowButton(const QString& arrow, QWidget* parent, int left) {
-    auto* button = placed(new QPushButton(arrow, parent), left, 262, 22, 22);
+QPushButton* arrowButton(const QString& arrow, QWidget* parent) {
+    auto* button = new QPushButton(arrow, parent);
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
@@ -91,10 +68,72 @@ QPushButton* arrowButton(const QString& arrow, QWidget* parent, int left) {
     return button;
 }
 
-QAction* menuCommand(QMenu* menu, const QString& caption, int tag) {
-    QAction* action = menu->addAction(caption);
-    action->setProperty("Tag", tag);
-    return action;
+QFrame* sunkenPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QComboBox* cornerList(QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    for (const char* corner : cornerNames()) {
+        list->addItem(QString::fromUtf8(corner));
+    }
+    return list;
+}
+
+ModeRadioButton* radioButton(const ControlLayout& layout, QWidget* parent) {
+    const QString caption = QString::fromUtf8(layout.caption);
+    // RB1's caption leaves room for the corner list, which lies over its start.
+    ModeRadioButton* button = layout.id == kRB1 ? new CornerRadioButton(caption, parent)
+                                                : new ModeRadioButton(caption, parent);
+    button->setProperty("Tag", layout.tag);
+    return button;
+}
+
+QWidget* createControl(const ControlLayout& layout, QWidget* parent) {
+    const QString caption = QString::fromUtf8(layout.caption);
+    switch (layout.kind) {
+        case ControlKind::label:
+            return new QLabel(caption, parent);
+        case ControlKind::valueLabel:
+            return valueLabel(parent);
+        case ControlKind::listBox:
+            return new EntryListView(parent);
+        case ControlKind::button:
+            return new QPushButton(caption, parent);
+        case ControlKind::arrowButton:
+            return arrowButton(caption, parent);
+        case ControlKind::groupBox:
+            return new QGroupBox(caption, parent);
+        case ControlKind::panel:
+            return sunkenPanel(parent);
+        case ControlKind::picture:
+            // The preview fills the square inside the bevel.
+            return new QLabel(parent);
+        case ControlKind::radioButton:
+            return radioButton(layout, parent);
+        case ControlKind::cornerList:
+            return cornerList(parent);
+        case ControlKind::colourBox:
+            return new ColourBox(parent);
+    }
+    return nullptr;
+}
+
+// Whether Tab stops at controls of this kind.
+bool takesFocus(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::label:
+        case ControlKind::valueLabel:
+        case ControlKind::groupBox:
+        case ControlKind::panel:
+        case ControlKind::picture:
+            return false;
+        default:
+            return true;
+    }
 }
 
 }  // namespace
@@ -124,65 +163,56 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildControls() {
-    m_label5 = placed(new QLabel(QStringLiteral("画像リスト(&L)"), this), 8, 4, 66, 12);
-    m_dataList = placed(new EntryListView(this), 4, 20, 221, 237);
+    // In the layout's order, so that Tab goes through the controls in it, and a control lies over
+    // those before it.
+    QWidget* previousStop = nullptr;
+    for (const ControlLayout& layout : windowLayout()) {
+        QWidget* parent = layout.parent == kNoControl ? this : m_controls.at(layout.parent);
+        QWidget* widget = createControl(layout, parent);
+        widget->setObjectName(QString::fromLatin1(layout.name));
+        const Rect& place = layout.place;
+        if (place.width == 0) {
+            widget->move(place.left, place.top);
+            widget->adjustSize();
+        } else {
+            widget->setGeometry(place.left, place.top, place.width, place.height);
+        }
+        m_controls[layout.id] = widget;
+        if (takesFocus(layout.kind)) {
+            if (previousStop != nullptr) {
+                setTabOrder(previousStop, widget);
+            }
+            previousStop = widget;
+        }
+    }
+
+    m_label5 = control<QLabel>(kLabel5);
+    m_dataList = control<EntryListView>(kDataList);
+    m_addBtn = control<QPushButton>(kAddBtn);
+    m_delBtn = control<QPushButton>(kDelBtn);
+    m_upBtn = control<QPushButton>(kUpBtn);
+    m_downBtn = control<QPushButton>(kDownBtn);
+    m_image1 = control<QLabel>(kImage1);
+    m_widthLbl = control<QLabel>(kWidthLbl);
+    m_heightLbl = control<QLabel>(kHeightLbl);
+    m_colorLbl = control<QLabel>(kColorLbl);
+    m_maskLbl = control<QLabel>(kMaskLbl);
+    m_gb03 = control<QGroupBox>(kGB03);
+    m_rb1 = control<CornerRadioButton>(kRB1);
+    m_cb1 = control<QComboBox>(kCB1);
+    m_ccb1 = control<ColourBox>(kCCB1);
+    m_createBtn = control<QPushButton>(kCreateBtn);
+    m_clearBtn = control<QPushButton>(kClearBtn);
+    m_exitBtn = control<QPushButton>(kExitBtn);
+
     m_label5->setBuddy(m_dataList);
-
-    m_addBtn = placed(new QPushButton(QStringLiteral("追加(&A)"), this), 4, 262, 75, 22);
-    m_delBtn = placed(new QPushButton(QStringLiteral("削除(&D)"), this), 84, 262, 75, 22);
-    m_upBtn = arrowButton(QStringLiteral("↑"), this, 172);
-    m_downBtn = arrowButton(QStringLiteral("↓"), this, 200);
-
-    m_gb01 = placed(new QGroupBox(QStringLiteral("プレビュー"), this), 232, 4, 145, 153);
-    m_panel1 = placed(new QFrame(m_gb01), 8, 16, 130, 130);
-    m_panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_panel1->setLineWidth(1);
-    // The preview is stretched to fill the square inside the bevel.
-    m_image1 = placed(new QLabel(m_panel1), 1, 1, 128, 128);
-
-    m_gb02 = placed(new QGroupBox(QStringLiteral("画像のプロパティ"), this), 384, 4, 137, 153);
-    m_label1 = captionLabel(QStringLiteral("Width:"), m_gb02, 8, 20);
-    m_label2 = captionLabel(QStringLiteral("Height:"), m_gb02, 8, 36);
-    m_label3 = captionLabel(QStringLiteral("ColorBits:"), m_gb02, 8, 52);
-    m_label4 = captionLabel(QStringLiteral("Mask:"), m_gb02, 8, 68);
-    m_widthLbl = valueLabel(m_gb02, 96, 20);
-    m_heightLbl = valueLabel(m_gb02, 96, 36);
-    m_colorLbl = valueLabel(m_gb02, 96, 52);
-    m_maskLbl = valueLabel(m_gb02, 96, 68);
-
-    m_gb03 = placed(new QGroupBox(QStringLiteral("透過処理(&T)"), this), 232, 164, 289, 121);
     // The group's accelerator moves the focus where the form says.
     m_gb03->installEventFilter(this);
-    // The ideographic spaces leave room for CB1, which lies over the start of the caption.
-    m_rb1 = radioButton<CornerRadioButton>(
-        QString(9, QChar(0x3000)) + QStringLiteral(" 端のピクセル色を透過色とする"), 0, m_gb03, 20,
-        257);
-    m_cb1 = placed(new QComboBox(m_gb03), 28, 17, 69, 20);
-    m_cb1->addItems({QStringLiteral("左上"), QStringLiteral("左下"), QStringLiteral("右上"),
-                     QStringLiteral("右下")});
     m_rb1->setCoveringControl(m_cb1);
-    m_rb2 = radioButton(QStringLiteral("透過色を指定する"), 1, m_gb03, 40, 253);
-    m_rb3 = radioButton(QStringLiteral("透過マスク画像を使用する"), 2, m_gb03, 60, 253);
-    m_rb4 = radioButton(QStringLiteral("アルファマスク画像を使用する"), 3, m_gb03, 80, 253);
-    m_rb5 = radioButton(QStringLiteral("元画像を使用する"), 4, m_gb03, 100, 253);
     for (int tag = 0; tag < kModeButtonCount; ++tag) {
         modeButton(tag)->setAfterFocus([this] { applyTabStops(); });
     }
-
-    // Over GB03 but not its child, so enabling the group does not reach it.
-    m_ccb1 = placed(new ColourBox(this), 368, 200, 145, 22);
     m_ccb1->setColourPicker([this](Colour initial) { return askColour(initial); });
-
-    m_createBtn = placed(new QPushButton(QStringLiteral("作成(&E)"), this), 275, 292, 75, 25);
-    m_clearBtn = placed(new QPushButton(QStringLiteral("クリア(&C)"), this), 360, 292, 75, 25);
-    m_exitBtn = placed(new QPushButton(QStringLiteral("終了(&X)"), this), 444, 292, 75, 25);
-
-    QWidget* const tabOrder[] = {m_dataList, m_addBtn,    m_delBtn,   m_upBtn,   m_downBtn,
-                                 m_rb1,      m_cb1,       m_rb2,      m_rb3,     m_rb4,
-                                 m_rb5,      m_createBtn, m_clearBtn, m_exitBtn, m_ccb1};
-    for (size_t i = 1; i < std::size(tabOrder); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    }
 
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(kScrollInterval);
@@ -190,69 +220,45 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildMenu() {
     m_pm1 = new QMenu(this);
-    m_saveImage = menuCommand(m_pm1, QStringLiteral("イメージを保存..."), kSaveImageTag);
-    m_saveMask = menuCommand(m_pm1, QStringLiteral("マスク画像を保存..."), kSaveMaskTag);
-    m_saveImageMask =
-        menuCommand(m_pm1, QStringLiteral("イメージ+マスク画像を保存..."), kSaveImageMaskTag);
-    m_n1 = m_pm1->addSeparator();
-    m_changeDepth = m_pm1->addMenu(QStringLiteral("カラービットの変更"));
-    auto* depths = new QActionGroup(m_changeDepth);  // checking one unchecks the other two
-    m_d32bit = depths->addAction(QStringLiteral("32bit"));
-    m_d8bit = depths->addAction(QStringLiteral("8bit (256色)"));
-    m_d4bit = depths->addAction(QStringLiteral("4bit (16色)"));
-    for (QAction* depth : {m_d32bit, m_d8bit, m_d4bit}) {
-        depth->setCheckable(true);
-        m_changeDepth->addAction(depth);
+    QMenu* menu = m_pm1;
+    auto* depths = new QActionGroup(m_pm1);  // checking one unchecks the other two
+    for (const MenuItemLayout& item : popupMenuLayout()) {
+        const QString caption = QString::fromUtf8(item.caption);
+        QAction* action = nullptr;
+        switch (item.kind) {
+            case MenuItemKind::command:
+                action = menu->addAction(caption);
+                action->setProperty("Tag", item.tag);
+                break;
+            case MenuItemKind::separator:
+                action = menu->addSeparator();
+                break;
+            case MenuItemKind::submenu:
+                m_changeDepth = menu->addMenu(caption);
+                m_changeDepth->setObjectName(QString::fromLatin1(item.name));
+                menu = m_changeDepth;
+                action = m_changeDepth->menuAction();
+                break;
+            case MenuItemKind::radioItem:
+                action = depths->addAction(caption);
+                action->setCheckable(true);
+                menu->addAction(action);
+                m_depthItems.push_back(action);
+                break;
+        }
+        if (item.kind != MenuItemKind::submenu) {
+            action->setObjectName(QString::fromLatin1(item.name));
+        }
+        m_menuItems.push_back(action);
     }
-    m_d32bit->setChecked(true);
+    m_depthItems.front()->setChecked(true);
 }
 
 void MainWindow::nameObjects() {
-    // Each control and component carries its name, as the form description gives it.
-    const std::pair<QObject*, const char*> objects[] = {
-        {m_label5, "Label5"},
-        {m_dataList, "DataList"},
-        {m_addBtn, "Add_Btn"},
-        {m_delBtn, "Del_Btn"},
-        {m_upBtn, "Up_Btn"},
-        {m_downBtn, "Down_Btn"},
-        {m_gb01, "GB01"},
-        {m_panel1, "Panel1"},
-        {m_image1, "Image1"},
-        {m_gb02, "GB02"},
-        {m_label1, "Label1"},
-        {m_label2, "Label2"},
-        {m_label3, "Label3"},
-        {m_label4, "Label4"},
-        {m_widthLbl, "Width_lbl"},
-        {m_heightLbl, "Height_lbl"},
-        {m_colorLbl, "Color_lbl"},
-        {m_maskLbl, "Mask_lbl"},
-        {m_gb03, "GB03"},
-        {m_rb1, "RB1"},
-        {m_cb1, "CB1"},
-        {m_rb2, "RB2"},
-        {m_rb3, "RB3"},
-        {m_rb4, "RB4"},
-        {m_rb5, "RB5"},
-        {m_ccb1, "CCB1"},
-        {m_createBtn, "Create_Btn"},
-        {m_clearBtn, "Clear_Btn"},
-        {m_exitBtn, "Exit_Btn"},
-        {m_timer1, "Timer1"},
-        {m_pm1, "PM1"},
-        {m_saveImage, "Save_Image"},
-        {m_saveMask, "Save_Mask"},
-        {m_saveImageMask, "Save_ImageMask"},
-        {m_n1, "N1"},
-        {m_changeDepth, "Change_Depth"},
-        {m_d32bit, "D_32bit"},
-        {m_d8bit, "D_8bit"},
-        {m_d4bit, "D_4bit"},
-    };
-    for (const auto& [object, name] : objects) {
-        object->setObjectName(QString::fromLatin1(name));
-    }
+    // The components carry the names of the form description, as the controls and the menu's
+    // items do from the layout.
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_pm1->setObjectName(QStringLiteral("PM1"));
 }
 
 void MainWindow::connectHandlers() {
@@ -284,9 +290,13 @@ void MainWindow::connectHandlers() {
             [this] { m_form.CCB_Change(m_ccb1->selectedColour()); });
     connect(m_ccb1, &ColourBox::doubleClicked, this, [form] { form->CCB1DblClick(); });
 
-    for (QAction* command : {m_saveImage, m_saveMask, m_saveImageMask}) {
-        const int tag = command->property("Tag").toInt();
-        connect(command, &QAction::triggered, this, [form, tag] { form->Save_Click(tag); });
+    const auto menuLayout = popupMenuLayout();
+    for (size_t i = 0; i < menuLayout.size(); ++i) {
+        if (menuLayout[i].kind == MenuItemKind::command) {
+            const int tag = menuLayout[i].tag;
+            connect(m_menuItems[i], &QAction::triggered, this,
+                    [form, tag] { form->Save_Click(tag); });
+        }
     }
     for (const DepthItem item : {DepthItem::D_32bit, DepthItem::D_8bit, DepthItem::D_4bit}) {
         connect(depthItem(item), &QAction::triggered, this, [form, item] { form->D_Click(item); });
@@ -304,20 +314,22 @@ void MainWindow::connectHandlers() {
 }
 
 ModeRadioButton* MainWindow::modeButton(int tag) const {
-    ModeRadioButton* const buttons[] = {m_rb1, m_rb2, m_rb3, m_rb4, m_rb5};
-    return tag >= 0 && tag < kModeButtonCount ? buttons[tag] : nullptr;
+    return tag >= 0 && tag < kModeButtonCount ? control<ModeRadioButton>(kestrova::modeButton(tag))
+                                              : nullptr;
+}
+
+QAction* MainWindow::menuItem(const char* name) const {
+    const auto menuLayout = popupMenuLayout();
+    for (size_t i = 0; i < menuLayout.size(); ++i) {
+        if (std::strcmp(menuLayout[i].name, name) == 0) {
+            return m_menuItems[i];
+        }
+    }
+    return nullptr;
 }
 
 QAction* MainWindow::depthItem(DepthItem item) const {
-    switch (item) {
-        case DepthItem::D_8bit:
-            return m_d8bit;
-        case DepthItem::D_4bit:
-            return m_d4bit;
-        case DepthItem::D_32bit:
-            break;
-    }
-    return m_d32bit;
+    return m_depthItems.at(static_cast<size_t>(item));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 // view over the form (src/form). It forwards every user action to the form's handler and shows
 // what the form tells it; the form holds the entries, the selection and every rule.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "form/form_view.h"
 #include "form/main_form.h"
+#include "form/window_layout.h"
 #include "ui/dialogs.h"
 #include "ui/mode_radio_button.h"
 
@@ -64,10 +66,10 @@ class MainWindow : public QWidget, public FormView {
     QPushButton* Exit_Btn() const { return m_exitBtn; }
     QTimer* Timer1() const { return m_timer1; }
     QMenu* PM1() const { return m_pm1; }
-    QAction* Save_Image() const { return m_saveImage; }
-    QAction* Save_Mask() const { return m_saveMask; }
-    QAction* Save_ImageMask() const { return m_saveImageMask; }
-    QAction* N1() const { return m_n1; }
+    QAction* Save_Image() const { return menuItem("Save_Image"); }
+    QAction* Save_Mask() const { return menuItem("Save_Mask"); }
+    QAction* Save_ImageMask() const { return menuItem("Save_ImageMask"); }
+    QAction* N1() const { return menuItem("N1"); }
     QMenu* Change_Depth() const { return m_changeDepth; }
     QAction* depthItem(DepthItem item) const;
 
@@ -96,6 +98,12 @@ class MainWindow : public QWidget, public FormView {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    template <typename Widget>
+    Widget* control(ControlId id) const {
+        return static_cast<Widget*>(m_controls.at(id));
+    }
+    /// The popup menu's item of that name in the layout.
+    QAction* menuItem(const char* name) const;
     void buildControls();
     void buildMenu();
     void nameObjects();
@@ -110,20 +118,14 @@ class MainWindow : public QWidget, public FormView {
     bool m_centred = false;
     QMargins m_centredFrame;  // the frame's margins when the window was last centred
 
+    std::map<ControlId, QWidget*> m_controls;
     QLabel* m_label5;
     EntryListView* m_dataList;
     QPushButton* m_addBtn;
     QPushButton* m_delBtn;
     QPushButton* m_upBtn;
     QPushButton* m_downBtn;
-    QGroupBox* m_gb01;
-    QFrame* m_panel1;
     QLabel* m_image1;
-    QGroupBox* m_gb02;
-    QLabel* m_label1;
-    QLabel* m_label2;
-    QLabel* m_label3;
-    QLabel* m_label4;
     QLabel* m_widthLbl;
     QLabel* m_heightLbl;
     QLabel* m_colorLbl;
@@ -131,24 +133,15 @@ class MainWindow : public QWidget, public FormView {
     QGroupBox* m_gb03;
     CornerRadioButton* m_rb1;
     QComboBox* m_cb1;
-    ModeRadioButton* m_rb2;
-    ModeRadioButton* m_rb3;
-    ModeRadioButton* m_rb4;
-    ModeRadioButton* m_rb5;
     ColourBox* m_ccb1;
     QPushButton* m_createBtn;
     QPushButton* m_clearBtn;
     QPushButton* m_exitBtn;
     QTimer* m_timer1;
     QMenu* m_pm1;
-    QAction* m_saveImage;
-    QAction* m_saveMask;
-    QAction* m_saveImageMask;
-    QAction* m_n1;
+    std::vector<QAction*> m_menuItems;  // in the layout's order
     QMenu* m_changeDepth;
-    QAction* m_d32bit;
-    QAction* m_d8bit;
-    QAction* m_d4bit;
+    std::vector<QAction*> m_depthItems;  // by DepthItem
 };
 
 }  // namespace kestrova

@@ -21,12 +21,6 @@
 #include "ui/mode_radio_button.h"
 
 namespace kestrova {
-namespace {
-
-constexpr int kPreviewSize = 128;
-
-}  // namespace
-
 void MainWindow::showNames(const EntryList& entries) {
     m_dataList->showNames(&entries);
 }
@@ -75,9 +69,9 @@ void MainWindow::showListButtons(const ListButtonState& state) {
 }
 
 void MainWindow::showMenu(const MenuState& state) {
-    m_saveImage->setEnabled(state.saveImage);
-    m_saveMask->setEnabled(state.saveMask);
-    m_saveImageMask->setEnabled(state.saveImageMask);
+    Save_Image()->setEnabled(state.saveImage);
+    Save_Mask()->setEnabled(state.saveMask);
+    Save_ImageMask()->setEnabled(state.saveImageMask);
     m_changeDepth->menuAction()->setEnabled(state.changeDepth);
     depthItem(state.checkedDepth)->setChecked(true);
 }
@@ -148,10 +142,11 @@ void MainWindow::applyTabStops() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Alt+T: the focus goes to the transparency group's control the form names.
     if (watched == m_gb03 && event->type() == QEvent::Shortcut) {
-        QWidget* const controls[] = {m_rb1, m_cb1, m_rb2, m_rb3, m_rb4, m_rb5};
+        static constexpr ControlId kControls[] = {kRB1, kCB1, kRB2, kRB3, kRB4, kRB5};
         const GroupControl target = groupAcceleratorTarget(m_form.entryPanel());
         if (target != GroupControl::none) {
-            controls[static_cast<int>(target)]->setFocus(Qt::ShortcutFocusReason);
+            control<QWidget>(kControls[static_cast<int>(target)])
+                ->setFocus(Qt::ShortcutFocusReason);
         }
         return true;
     }

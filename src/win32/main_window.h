@@ -13,7 +13,7 @@
 
 #include "form/form_view.h"
 #include "form/main_form.h"
-#include "win32/layout.h"
+#include "form/window_layout.h"
 
 namespace kestrova::win32 {
 
@@ -63,7 +63,6 @@ class MainWindow : public FormView {
 
   private:
     static constexpr UINT_PTR kScrollTimer = 1;
-    static constexpr UINT kScrollInterval = 50;  // ms between two lines of drag scrolling
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> handle(UINT message, WPARAM wParam, LPARAM lParam);

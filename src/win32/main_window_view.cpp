@@ -15,8 +15,6 @@
 namespace kestrova::win32 {
 namespace {
 
-constexpr int kPreviewSize = 128;
-
 void setText(HWND control, const std::string& text) {
     SetWindowTextW(control, wide(text).c_str());
 }

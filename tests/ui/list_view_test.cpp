@@ -127,7 +127,7 @@ void ListViewTest::linesAreTwelvePixelsHigh() {
     SourceFiles files;
     addFiles(*window, files.writeLetterBmps(2));
     QCOMPARE(lineCentre(*window, 1).y() - lineCentre(*window, 0).y(), 12);
-    QCOMPARE(EntryListView::kItemHeight, 12);
+    QCOMPARE(kListItemHeight, 12);
 }
 
 void ListViewTest::dragStartsAfterFivePixels() {

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "../support/window_description.h"
 #include "ui/colour_box.h"
 #include "ui/corner_radio_button.h"
 #include "ui/entry_list_view.h"
@@ -63,9 +64,10 @@ void WindowTest::windowFrame() {
     for (const int side : {16, 24, 32, 48, 256}) {
         QVERIFY2(iconSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
     }
-    QCOMPARE(window->size(), QSize(523, 321));
-    QCOMPARE(window->minimumSize(), QSize(523, 321));
-    QCOMPARE(window->maximumSize(), QSize(523, 321));
+    const QSize client(description::kClientWidth, description::kClientHeight);
+    QCOMPARE(window->size(), client);
+    QCOMPARE(window->minimumSize(), client);
+    QCOMPARE(window->maximumSize(), client);
     const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
@@ -77,8 +79,8 @@ void WindowTest::windowFrame() {
              qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
     const QFontInfo font(window->font());
     QCOMPARE(font.family(), QStringLiteral("IPAPGothic"));
-    QCOMPARE(window->font().pixelSize(), 12);
-    QCOMPARE(window->DataList()->font().pixelSize(), 12);
+    QCOMPARE(window->font().pixelSize(), description::kFontPixelHeight);
+    QCOMPARE(window->DataList()->font().pixelSize(), description::kFontPixelHeight);
 }
 
 void WindowTest::controls_data() {
@@ -87,37 +89,15 @@ void WindowTest::controls_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
 
-    const QString window;
-    const auto row = [](const char* name, const QString& parent, QRect geometry,
-                        const QString& caption) {
-        QTest::newRow(name) << QString::fromLatin1(name) << parent << geometry << caption;
-    };
-    row("Label5", window, {8, 4, 66, 12}, QStringLiteral("画像リスト(&L)"));
-    row("DataList", window, {4, 20, 221, 237}, {});
-    row("Add_Btn", window, {4, 262, 75, 22}, QStringLiteral("追加(&A)"));
-    row("Del_Btn", window, {84, 262, 75, 22}, QStringLiteral("削除(&D)"));
-    row("Up_Btn", window, {172, 262, 22, 22}, QStringLiteral("↑"));
-    row("Down_Btn", window, {200, 262, 22, 22}, QStringLiteral("↓"));
-    row("GB01", window, {232, 4, 145, 153}, QStringLiteral("プレビュー"));
-    row("Panel1", "GB01", {8, 16, 130, 130}, {});
-    row("Image1", "Panel1", {1, 1, 128, 128}, {});
-    row("GB02", window, {384, 4, 137, 153}, QStringLiteral("画像のプロパティ"));
-    row("Width_lbl", "GB02", {96, 20, 30, 12}, {});
-    row("Height_lbl", "GB02", {96, 36, 30, 12}, {});
-    row("Color_lbl", "GB02", {96, 52, 30, 12}, {});
-    row("Mask_lbl", "GB02", {96, 68, 30, 12}, {});
-    row("GB03", window, {232, 164, 289, 121}, QStringLiteral("透過処理(&T)"));
-    row("RB1", "GB03", {8, 20, 257, 17},
-        QString(9, QChar(0x3000)) + QStringLiteral(" 端のピクセル色を透過色とする"));
-    row("CB1", "GB03", {28, 17, 69, 20}, {});
-    row("RB2", "GB03", {8, 40, 253, 17}, QStringLiteral("透過色を指定する"));
-    row("RB3", "GB03", {8, 60, 253, 17}, QStringLiteral("透過マスク画像を使用する"));
-    row("RB4", "GB03", {8, 80, 253, 17}, QStringLiteral("アルファマスク画像を使用する"));
-    row("RB5", "GB03", {8, 100, 253, 17}, QStringLiteral("元画像を使用する"));
-    row("CCB1", window, {368, 200, 145, 22}, {});
-    row("Create_Btn", window, {275, 292, 75, 25}, QStringLiteral("作成(&E)"));
-    row("Clear_Btn", window, {360, 292, 75, 25}, QStringLiteral("クリア(&C)"));
-    row("Exit_Btn", window, {444, 292, 75, 25}, QStringLiteral("終了(&X)"));
+    for (const description::Control& row : description::kControls) {
+        if (row.width == 0) {
+            continue;  // a label sized to its caption, checked with the value labels
+        }
+        QTest::newRow(row.name) << QString::fromLatin1(row.name)
+                                << QString::fromLatin1(row.parent != nullptr ? row.parent : "")
+                                << QRect(row.left, row.top, row.width, row.height)
+                                << QString::fromUtf8(row.caption);
+    }
 }
 
 void WindowTest::controls() {
@@ -151,18 +131,20 @@ void WindowTest::valueLabelsAndArrows() {
         // The classic active title bar colour of the fixed system colour table.
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     }
-    const char* const captions[] = {"Width:", "Height:", "ColorBits:", "Mask:"};
-    for (int i = 0; i < 4; ++i) {
-        const auto* label = window->findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1));
-        QCOMPARE(label->text(), QString::fromLatin1(captions[i]));
-        QCOMPARE(label->pos(), QPoint(8, 20 + 16 * i));
+    for (int i = 1; i <= 4; ++i) {
+        const description::Control& row = description::control("Label" + std::to_string(i));
+        const auto* label = window->findChild<QLabel*>(QString::fromLatin1(row.name));
+        QCOMPARE(label->text(), QString::fromUtf8(row.caption));
+        QCOMPARE(label->pos(), QPoint(row.left, row.top));
     }
     for (QPushButton* arrow : {window->Up_Btn(), window->Down_Btn()}) {
         QVERIFY(arrow->font().bold());
         QCOMPARE(arrow->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
     }
-    QCOMPARE(window->CB1()->count(), 4);
-    QCOMPARE(window->CB1()->itemText(3), QStringLiteral("右下"));
+    QCOMPARE(window->CB1()->count(), static_cast<int>(std::size(description::kCornerItems)));
+    for (int i = 0; i < window->CB1()->count(); ++i) {
+        QCOMPARE(window->CB1()->itemText(i), QString::fromUtf8(description::kCornerItems[i]));
+    }
     QCOMPARE(window->Label5()->buddy(), window->DataList());
     // The colour box lies over the group but is not its child.
     QVERIFY(!window->GB03()->isAncestorOf(window->CCB1()));
@@ -173,11 +155,11 @@ void WindowTest::valueLabelsAndArrows() {
 
 void WindowTest::tabOrder() {
     const auto window = makeShownWindow();
-    const QList<QWidget*> expected{
-        window->DataList(),    window->Add_Btn(),     window->Del_Btn(),     window->Up_Btn(),
-        window->Down_Btn(),    window->modeButton(0), window->CB1(),         window->modeButton(1),
-        window->modeButton(2), window->modeButton(3), window->modeButton(4), window->Create_Btn(),
-        window->Clear_Btn(),   window->Exit_Btn(),    window->CCB1()};
+    QList<QWidget*> expected;
+    for (const std::string& name : description::focusSequence()) {
+        expected.push_back(window->findChild<QWidget*>(QString::fromStdString(name)));
+        QVERIFY2(expected.back() != nullptr, name.c_str());
+    }
     QWidget* widget = window->DataList();
     for (qsizetype i = 1; i < expected.size(); ++i) {
         do {
@@ -208,27 +190,32 @@ void WindowTest::accelerators() {
 
 void WindowTest::popupMenuItems() {
     const auto window = makeShownWindow();
-    const QList<QAction*> items = window->PM1()->actions();
-    QCOMPARE(items.size(), 5);
+    QList<QAction*> items;
+    QList<QAction*> depthItems;
+    for (const description::MenuItem& row : description::kMenuItems) {
+        const QString name = QString::fromLatin1(row.name);
+        // The submenu is a menu of that name; the items are actions.
+        auto* submenu = window->PM1()->findChild<QMenu*>(name);
+        QAction* action =
+            submenu != nullptr ? submenu->menuAction() : window->PM1()->findChild<QAction*>(name);
+        QVERIFY2(action != nullptr, row.name);
+        QCOMPARE(action->isSeparator(), *row.caption == '\0');
+        QCOMPARE(submenu != nullptr ? submenu->title() : action->text(),
+                 QString::fromUtf8(row.caption));
+        if (row.tag >= 0) {
+            QCOMPARE(action->property("Tag").toInt(), row.tag);
+        }
+        (row.inSubmenu ? depthItems : items).push_back(action);
+    }
+    QCOMPARE(window->PM1()->actions(), items);
     QCOMPARE(items[0], window->Save_Image());
     QCOMPARE(items[3], window->N1());
-    QVERIFY(window->N1()->isSeparator());
     QCOMPARE(items[4], window->Change_Depth()->menuAction());
-    QCOMPARE(window->Save_Image()->text(), QStringLiteral("イメージを保存..."));
-    QCOMPARE(window->Save_Mask()->text(), QStringLiteral("マスク画像を保存..."));
-    QCOMPARE(window->Save_ImageMask()->text(), QStringLiteral("イメージ+マスク画像を保存..."));
-    QCOMPARE(window->Save_Image()->property("Tag").toInt(), 1);
-    QCOMPARE(window->Save_Mask()->property("Tag").toInt(), 2);
-    QCOMPARE(window->Save_ImageMask()->property("Tag").toInt(), 4);
-    QCOMPARE(window->Change_Depth()->title(), QStringLiteral("カラービットの変更"));
     QAction* const depths[] = {window->depthItem(DepthItem::D_32bit),
                                window->depthItem(DepthItem::D_8bit),
                                window->depthItem(DepthItem::D_4bit)};
-    QCOMPARE(window->Change_Depth()->actions(),
-             QList<QAction*>(std::begin(depths), std::end(depths)));
-    QCOMPARE(depths[0]->text(), QStringLiteral("32bit"));
-    QCOMPARE(depths[1]->text(), QStringLiteral("8bit (256色)"));
-    QCOMPARE(depths[2]->text(), QStringLiteral("4bit (16色)"));
+    QCOMPARE(window->Change_Depth()->actions(), depthItems);
+    QCOMPARE(depthItems, QList<QAction*>(std::begin(depths), std::end(depths)));
     QVERIFY(depths[0]->isChecked());
     QVERIFY(depths[0]->actionGroup()->isExclusive());
 }
