@@ -1,23 +1,13 @@
 #include "ui/image_conversion.h"
 
-#include "form/preview_pixels.h"
-
 namespace kestrova {
 
-QImage bitmapPreview(const Bitmap& bitmap, int width, int height) {
-    const std::vector<uint32_t> pixels = previewPixels(bitmap, width, height);
-    if (pixels.empty()) {
+QImage toQImage(const PreviewImage& image) {
+    if (image.empty()) {
         return {};
     }
-    const QImage view(reinterpret_cast<const uchar*>(pixels.data()), width, height,
-                      static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
-    return view.copy();
-}
-
-QImage toQImage(const RgbaImage& image) {
-    const QImage view(image.pixels.data(), static_cast<int>(image.width),
-                      static_cast<int>(image.height), static_cast<qsizetype>(image.width) * 4,
-                      QImage::Format_RGBA8888);
+    const QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width,
+                      image.height, static_cast<qsizetype>(image.width) * 4, QImage::Format_RGB32);
     return view.copy();
 }
 

@@ -77,7 +77,8 @@ class MainWindow : public QWidget, public FormView {
     void showNames(const EntryList& entries) override;
     void showSelection(int index) override;
     void showEntryPanel(const EntryPanelState& state) override;
-    void showPreview(const TDataStruct* entry) override;
+    void showPreview(const PreviewImage& image) override;
+    Colour previewPanelColour() const override;
     void showListButtons(const ListButtonState& state) override;
     void showMenu(const MenuState& state) override;
     std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override;

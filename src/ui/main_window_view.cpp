@@ -48,18 +48,17 @@ void MainWindow::showEntryPanel(const EntryPanelState& state) {
     m_ccb1->setEnabled(state.colourEnabled);
 }
 
-void MainWindow::showPreview(const TDataStruct* entry) {
-    if (entry == nullptr) {
+void MainWindow::showPreview(const PreviewImage& image) {
+    if (image.empty()) {
         m_image1->clear();
-    } else if (entry->DataType == kPngEntry) {
-        // Drawn with its own transparency over the panel.
-        m_image1->setPixmap(QPixmap::fromImage(
-            toQImage(PngImage::decodePreview(entry->PngData, kPreviewSize, kPreviewSize))));
     } else {
-        // Drawn opaque; the mask is not applied.
-        m_image1->setPixmap(
-            QPixmap::fromImage(bitmapPreview(entry->Bitmap, kPreviewSize, kPreviewSize)));
+        m_image1->setPixmap(QPixmap::fromImage(toQImage(image)));
     }
+}
+
+Colour MainWindow::previewPanelColour() const {
+    // The picture draws no background of its own: the panel's shows through.
+    return fromQColor(m_image1->palette().color(m_image1->backgroundRole()));
 }
 
 void MainWindow::showListButtons(const ListButtonState& state) {

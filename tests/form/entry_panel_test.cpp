@@ -28,7 +28,7 @@ TEST_P(BitmapEntryTest, ShowsPropertiesAndEnablesByMaskAndDepth) {
     EXPECT_EQ(shown.colorBits, std::to_string(c.bits));
     EXPECT_EQ(shown.mask, c.masked ? "Yes" : "No");
     EXPECT_EQ(shown.checkedMode, c.checked);
-    EXPECT_EQ(fixture.view.preview, &fixture.selectedEntry());
+    EXPECT_EQ(fixture.view.preview, previewImage(fixture.selectedEntry(), FakeView::kPanelColour));
     EXPECT_ENABLING_RULES(fixture);
 }
 
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PopupMenuTest, DepthCommandSetsTheDeclaredDepth) {
     FormFixture fixture;
     fixture.add({fixture.writePng("p.png", 16, 16)});
-    const TDataStruct* preview = fixture.view.preview;
+    const PreviewImage preview = fixture.view.preview;
     fixture.form.PM1Popup();
     fixture.form.D_Click(DepthItem::D_8bit);
     EXPECT_EQ(fixture.selectedEntry().ColorBits, 8);

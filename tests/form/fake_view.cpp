@@ -138,7 +138,7 @@ std::string FormFixture::enablingRuleBroken() {
                       {"RB2", state.modeEnabled[tmColor] == bitmap},
                       {"RB3", state.modeEnabled[tmMask] == mask},
                       {"RB4", state.modeEnabled[tmAlpha] == (mask && takesAlphaMask(entry.Bitmap))},
-                      {"preview", view.preview == &entry}});
+                      {"preview", view.preview == previewImage(entry, FakeView::kPanelColour)}});
     }
     for (const auto& [control, holds] : rules) {
         if (!holds) {

@@ -283,11 +283,12 @@ void WindowTest::showsPngEntry() {
     for (int tag = tmCorner; tag <= tmAlpha; ++tag) {
         QVERIFY(!window->modeButton(tag)->isEnabled());
     }
-    // Drawn with its own transparency: the right half of the image is clear.
+    // Drawn with its own transparency: the panel shows through the clear right half.
     const QImage preview = window->Image1()->pixmap().toImage();
     QCOMPARE(preview.size(), QSize(128, 128));
-    QCOMPARE(qAlpha(preview.pixel(10, 64)), 255);
-    QCOMPARE(qAlpha(preview.pixel(120, 64)), 0);
+    QCOMPARE(preview.pixel(10, 64), qRgb(200, 40, 40));
+    const QColor panel = window->Image1()->palette().color(QPalette::Window);
+    QCOMPARE(preview.pixel(120, 64), panel.rgb());
 }
 
 void WindowTest::controlsReachTheSelectedEntry() {
