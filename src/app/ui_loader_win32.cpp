@@ -9,7 +9,7 @@
 
 #include "app/ui_loader.h"
 #include "win32/dialogs.h"
-#include "win32/window_program.h"
+#include "win32/window.h"
 
 namespace kestrova {
 namespace {
@@ -22,16 +22,16 @@ bool standardErrorLeadsSomewhere() {
 
 }  // namespace
 
-int runWindowModule(int, char**) {
-    return win32::runMainWindow();
+int runWindowModule(int argc, char** argv) {
+    return win32::showMainWindow(argc, argv);
 }
 
 std::optional<int> handOverDialogRun(int, char**) {
     return std::nullopt;
 }
 
-std::optional<std::string> askIconNameThroughModule(int, char**) {
-    return win32::askIconName();
+std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
+    return win32::askIconName(argc, argv);
 }
 
 void reportError(const std::string& line) {

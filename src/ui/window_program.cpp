@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "app/ui_loader.h"
-#include "app/ui_module.h"
+#include "ui/window.h"
 
 namespace kestrova {
 
 int runWindowModule(int argc, char** argv) {
-    return kestrova_run_window(argc, argv);
+    return qt::showMainWindow(argc, argv);
 }
 
 std::optional<int> handOverDialogRun(int, char**) {
@@ -18,7 +18,7 @@ std::optional<int> handOverDialogRun(int, char**) {
 }
 
 std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
-    return askIconNameWith(&kestrova_ask_icon_name, argc, argv);
+    return qt::askIconName(argc, argv);
 }
 
 void reportError(const std::string& line) {

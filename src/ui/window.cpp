@@ -1,29 +1,23 @@
-// The entry points of the window and the save dialog, linked into the window program (see
-// app/ui_module.h).
+#include "ui/window.h"
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include <QApplication>
-#include <QByteArray>
 
-#include "app/ui_module.h"
+#include "base/error.h"
 #include "form/app_title.h"
 #include "ui/japanese_translation.h"
 #include "ui/main_window.h"
 
+namespace kestrova::qt {
 namespace {
 
 // Without any of these Qt cannot reach a display on X11 or Wayland and would abort the process.
 bool displayAvailable() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
 }
 
 constexpr char kNoDisplay[] = "no display is available to show the save dialog";
@@ -39,33 +33,12 @@ void nameApplication() {
     // Desktops find the menu entry, and with it the icon, by this name (kestrova.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("kestrova"));
     // Qt's own dialogs speak the window's language.
-    kestrova::installJapaneseTranslation();
-}
-
-// Copies text and its terminating NUL when it fits.
-bool copyOut(const QByteArray& text, char* buffer, size_t capacity) {
-    const auto length = static_cast<size_t>(text.size());
-    if (buffer == nullptr || length >= capacity) {
-        return false;
-    }
-    std::memcpy(buffer, text.constData(), length);
-    buffer[length] = '\0';
-    return true;
-}
-
-// Reports a failure with as much of the message as fits.
-int failure(const char* message, char* buffer, size_t capacity) {
-    if (buffer != nullptr && capacity > 0) {
-        copyOut(QByteArray(message).left(static_cast<qsizetype>(capacity) - 1), buffer, capacity);
-    }
-    return -1;
+    installJapaneseTranslation();
 }
 
 }  // namespace
 
-extern "C" {
-
-Q_DECL_EXPORT int kestrova_run_window(int argc, char** argv) {
+int showMainWindow(int argc, char** argv) {
     if (!displayAvailable()) {
         std::fprintf(stderr, "kestrova: no display is available to show the window\n");
         return 1;
@@ -73,14 +46,14 @@ Q_DECL_EXPORT int kestrova_run_window(int argc, char** argv) {
     prepareApplication();
     QApplication application(argc, argv);
     nameApplication();
-    kestrova::MainWindow window;
+    MainWindow window;
     window.show();
     return QApplication::exec();
 }
 
-Q_DECL_EXPORT int kestrova_ask_icon_name(int argc, char** argv, char* path, size_t capacity) {
+std::optional<std::string> askIconName(int argc, char** argv) {
     if (!displayAvailable()) {
-        return failure(kNoDisplay, path, capacity);
+        throw Error(kNoDisplay);
     }
     std::optional<QApplication> application;
     if (QApplication::instance() == nullptr) {
@@ -89,15 +62,8 @@ Q_DECL_EXPORT int kestrova_ask_icon_name(int argc, char** argv, char* path, size
         nameApplication();
     }
     // The batch run borrows the window's save dialog; the window itself is never shown.
-    kestrova::MainWindow window;
-    const std::optional<std::string> chosen = window.form().askIconName();
-    if (!chosen) {
-        return 0;
-    }
-    if (!copyOut(QByteArray::fromStdString(*chosen), path, capacity)) {
-        return failure("the chosen path is too long", path, capacity);
-    }
-    return 1;
+    MainWindow window;
+    return window.form().askIconName();
 }
 
-}  // extern "C"
+}  // namespace kestrova::qt

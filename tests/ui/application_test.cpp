@@ -1,7 +1,9 @@
-// The window's two entry points as the window program calls them, from a process that has no
-// application object of its own.
+// The Qt window's face (qt::showMainWindow, qt::askIconName) as the window program calls it, from
+// a process that has no application object of its own.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,11 +11,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/ui_module.h"
+#include "base/error.h"
+#include "ui/window.h"
 
 namespace {
 
-// Runs in each application object the module creates, before its event loop starts.
+// Runs in each application object the calls create, before its event loop starts.
 std::function<void()> g_onApplicationStart;
 
 void applicationStarted() {
@@ -44,27 +47,26 @@ void answerFileDialog(const QString& text) {
     timer->start(20);
 }
 
-int askIconName(char* buffer, size_t capacity) {
+std::optional<std::string> askIconName() {
     char name[] = "kestrova";
     char* argv[] = {name, nullptr};
-    return kestrova_ask_icon_name(1, argv, buffer, capacity);
+    return kestrova::qt::askIconName(1, argv);
 }
 
 }  // namespace
 
-class ModuleTest : public QObject {
+class ApplicationTest : public QObject {
     Q_OBJECT
 
   private slots:
     void windowRunsUntilClosed();
     void askIconNameConfirmed();
     void askIconNameCancelled();
-    void askIconNameWithTooSmallBuffer();
     void askIconNameWithoutDisplay();
     void cleanup() { g_onApplicationStart = nullptr; }
 };
 
-void ModuleTest::windowRunsUntilClosed() {
+void ApplicationTest::windowRunsUntilClosed() {
     QString title;
     QString application;
     QString cancel;
@@ -82,46 +84,40 @@ void ModuleTest::windowRunsUntilClosed() {
     };
     char name[] = "kestrova";
     char* argv[] = {name, nullptr};
-    QCOMPARE(kestrova_run_window(1, argv), 0);
+    QCOMPARE(kestrova::qt::showMainWindow(1, argv), 0);
     QVERIFY(visible);
     QCOMPARE(title, QStringLiteral("Kestrova"));
     QCOMPARE(application, QStringLiteral("Kestrova"));
     QCOMPARE(cancel, QStringLiteral("キャンセル"));  // Qt's own texts speak the window's Japanese
 }
 
-void ModuleTest::askIconNameConfirmed() {
+void ApplicationTest::askIconNameConfirmed() {
     QTemporaryDir folder;
     g_onApplicationStart = [&] { answerFileDialog(folder.filePath("chosen")); };
-    char buffer[4096];
-    QCOMPARE(askIconName(buffer, sizeof buffer), 1);
-    QCOMPARE(QString::fromUtf8(buffer), folder.filePath("chosen.ico"));
+    const std::optional<std::string> chosen = askIconName();
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QString::fromStdString(*chosen), folder.filePath("chosen.ico"));
 }
 
-void ModuleTest::askIconNameCancelled() {
+void ApplicationTest::askIconNameCancelled() {
     g_onApplicationStart = [] { answerFileDialog({}); };
-    char buffer[4096];
-    QCOMPARE(askIconName(buffer, sizeof buffer), 0);
+    QVERIFY(!askIconName().has_value());
 }
 
-void ModuleTest::askIconNameWithTooSmallBuffer() {
-    QTemporaryDir folder;
-    g_onApplicationStart = [&] { answerFileDialog(folder.filePath("chosen")); };
-    char buffer[64] = {};
-    QCOMPARE(askIconName(buffer, 8), -1);
-    QCOMPARE(QByteArray(buffer), QByteArray("the cho"));  // as much of the message as fits
-}
-
-void ModuleTest::askIconNameWithoutDisplay() {
+void ApplicationTest::askIconNameWithoutDisplay() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
-    char buffer[256] = {};
-    const int result = askIconName(buffer, sizeof buffer);
+    QString message;
+    try {
+        askIconName();
+    } catch (const kestrova::Error& e) {
+        message = QString::fromUtf8(e.what());
+    }
     qputenv("QT_QPA_PLATFORM", platform);
-    QCOMPARE(result, -1);
-    QVERIFY(QByteArray(buffer).contains("no display"));
+    QVERIFY2(message.contains(QStringLiteral("no display")), qPrintable(message));
 }
 
-QTEST_APPLESS_MAIN(ModuleTest)
-#include "module_test.moc"
+QTEST_APPLESS_MAIN(ApplicationTest)
+#include "application_test.moc"

@@ -1,10 +1,10 @@
-#include "win32/window_program.h"
+#include "win32/window.h"
 
 #include "win32/main_window.h"
 
 namespace kestrova::win32 {
 
-int runMainWindow() {
+int showMainWindow(int, char**) {
     MainWindow window(true);
     window.show();
     MSG message;
@@ -17,7 +17,7 @@ int runMainWindow() {
     return static_cast<int>(message.wParam);
 }
 
-std::optional<std::string> askIconName() {
+std::optional<std::string> askIconName(int, char**) {
     MainWindow window;
     return window.form().askIconName();
 }
