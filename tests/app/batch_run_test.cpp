@@ -1,6 +1,6 @@
 // The batch run called in-process: the roads that depend on the save dialog's answer.
 
-#include "app/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <gtest/gtest.h>
 

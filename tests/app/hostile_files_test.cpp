@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/list_file.h"
+#include "batch/list_file.h"
 #include "base/error.h"
 #include "entries/list_line.h"
 #include "entries/load_images.h"

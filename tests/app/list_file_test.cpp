@@ -1,4 +1,4 @@
-#include "app/list_file.h"
+#include "batch/list_file.h"
 
 #include <gtest/gtest.h>
 

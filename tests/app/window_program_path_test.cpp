@@ -1,7 +1,7 @@
 // Where the batch executable finds the window program: beside itself as in the build tree, else
 // in the installed layout's helper folder, and nowhere else.
 
-#include "app/window_program_path.h"
+#include "programs/window_program_path.h"
 
 #include <gtest/gtest.h>
 

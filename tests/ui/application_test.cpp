@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "base/error.h"
-#include "ui/window.h"
+#include "qt/window.h"
 
 namespace {
 

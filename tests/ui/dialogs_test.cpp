@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/dialogs.h"
-#include "ui/filter_string.h"
-#include "ui/japanese_translation.h"
+#include "qt/dialogs.h"
+#include "qt/filter_string.h"
+#include "qt/japanese_translation.h"
 
 using namespace kestrova;
 

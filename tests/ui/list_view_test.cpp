@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "ui/entry_list_view.h"
+#include "qt/entry_list_view.h"
 #include "ui_test_support.h"
 
 using namespace kestrova;

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "ui/entry_list_view.h"
+#include "qt/entry_list_view.h"
 #include "ui_test_support.h"
 
 using namespace kestrova;

@@ -10,8 +10,8 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "ui/colour_box.h"
-#include "ui/corner_radio_button.h"
+#include "qt/colour_box.h"
+#include "qt/corner_radio_button.h"
 #include "ui_test_support.h"
 
 using namespace kestrova;

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "imaging/bmp_codec.h"
-#include "ui/entry_list_view.h"
+#include "qt/entry_list_view.h"
 
 namespace kestrova::test {
 

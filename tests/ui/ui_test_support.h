@@ -14,7 +14,7 @@
 
 #include "../support/dialog_answers.h"
 #include "../support/pattern_bitmaps.h"
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 class QMimeData;
 

@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ui/entry_list_view.h"
+#include "qt/entry_list_view.h"
 #include "ui_test_support.h"
 
 using namespace kestrova;

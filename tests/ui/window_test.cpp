@@ -17,10 +17,10 @@
 #include <QtTest>
 
 #include "../support/window_description.h"
-#include "ui/colour_box.h"
-#include "ui/corner_radio_button.h"
-#include "ui/entry_list_view.h"
-#include "ui/error_box.h"
+#include "qt/colour_box.h"
+#include "qt/corner_radio_button.h"
+#include "qt/entry_list_view.h"
+#include "qt/error_box.h"
 #include "ui_test_support.h"
 
 using namespace kestrova;

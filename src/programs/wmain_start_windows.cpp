@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/start.h"
+#include "programs/start.h"
 #include "os/file_io.h"
 
 int wmain(int argc, wchar_t** wargv) {

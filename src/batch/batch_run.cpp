@@ -1,10 +1,10 @@
-#include "app/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
-#include "app/list_file.h"
+#include "batch/list_file.h"
 #include "base/error.h"
 #include "entries/entry_list.h"
 #include "entries/load_images.h"

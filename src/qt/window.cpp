@@ -1,4 +1,4 @@
-#include "ui/window.h"
+#include "qt/window.h"
 
 #include <cstdio>
 #include <optional>
@@ -7,8 +7,8 @@
 
 #include "base/error.h"
 #include "form/app_title.h"
-#include "ui/japanese_translation.h"
-#include "ui/main_window.h"
+#include "qt/japanese_translation.h"
+#include "qt/main_window.h"
 
 namespace kestrova::qt {
 namespace {

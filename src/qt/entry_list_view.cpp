@@ -1,4 +1,4 @@
-#include "ui/entry_list_view.h"
+#include "qt/entry_list_view.h"
 
 #include <cstdlib>
 
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "ui/entry_list_model.h"
+#include "qt/entry_list_model.h"
 
 namespace kestrova {
 namespace {

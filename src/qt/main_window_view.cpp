@@ -13,12 +13,12 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "ui/colour_box.h"
-#include "ui/corner_radio_button.h"
-#include "ui/entry_list_view.h"
-#include "ui/image_conversion.h"
-#include "ui/main_window.h"
-#include "ui/mode_radio_button.h"
+#include "qt/colour_box.h"
+#include "qt/corner_radio_button.h"
+#include "qt/entry_list_view.h"
+#include "qt/image_conversion.h"
+#include "qt/main_window.h"
+#include "qt/mode_radio_button.h"
 
 namespace kestrova {
 void MainWindow::showNames(const EntryList& entries) {

@@ -1,11 +1,11 @@
-#include "app/list_file.h"
+#include "batch/list_file.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "os/legacy_codepage.h"
-#include "app/utf8.h"
+#include "batch/utf8.h"
 #include "base/error.h"
 #include "os/file_io.h"
 

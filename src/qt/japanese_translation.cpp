@@ -1,4 +1,4 @@
-#include "ui/japanese_translation.h"
+#include "qt/japanese_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

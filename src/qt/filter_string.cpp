@@ -1,4 +1,4 @@
-#include "ui/filter_string.h"
+#include "qt/filter_string.h"
 
 namespace kestrova {
 

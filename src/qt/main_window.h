@@ -15,8 +15,8 @@
 #include "form/form_view.h"
 #include "form/main_form.h"
 #include "form/window_layout.h"
-#include "ui/dialogs.h"
-#include "ui/mode_radio_button.h"
+#include "qt/dialogs.h"
+#include "qt/mode_radio_button.h"
 
 class QAction;
 class QComboBox;

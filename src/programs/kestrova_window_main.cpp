@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/ui_loader.h"
-#include "ui/window.h"
+#include "programs/ui_loader.h"
+#include "qt/window.h"
 
 namespace kestrova {
 

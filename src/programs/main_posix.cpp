@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/start.h"
+#include "programs/start.h"
 
 int main(int argc, char** argv) {
     // A process may be started without even its own name in argv.

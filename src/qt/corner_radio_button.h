@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "ui/mode_radio_button.h"
+#include "qt/mode_radio_button.h"
 
 namespace kestrova {
 

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "app/ui_loader.h"
+#include "programs/ui_loader.h"
 #include "win32/dialogs.h"
 #include "win32/window.h"
 

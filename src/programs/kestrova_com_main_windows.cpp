@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ui_loader.h"
+#include "programs/ui_loader.h"
 #include "base/error.h"
 #include "os/file_io.h"
 #include "os/native_file.h"

@@ -1,4 +1,4 @@
-// The window program (kestrova_window, found by app/window_program_path.h), which takes this
+// The window program (kestrova_window, found by programs/window_program_path.h), which takes this
 // process over with the same command line when a window or the save dialog is needed, so that
 // the batch executable itself links no Qt.
 
@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ui_loader.h"
-#include "app/window_program_path.h"
+#include "programs/ui_loader.h"
+#include "programs/window_program_path.h"
 #include "base/error.h"
 #include "os/native_file.h"
 

@@ -1,4 +1,4 @@
-#include "ui/image_conversion.h"
+#include "qt/image_conversion.h"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
 // Start-up: without arguments the window; with arguments the batch run
 //   kestrova LISTFILE [OUTPUT.ico]
-// The window and the save dialog are reached only when needed (see app/ui_loader.h). The usage
+// The window and the save dialog are reached only when needed (see programs/ui_loader.h). The usage
 // and the version go out through C's stdio, errors through reportError(), which shows them in a
 // box where the program has no console. The entry points, which differ between systems, are in
 // main_posix.cpp and main_windows.cpp.
@@ -12,9 +12,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/batch_run.h"
-#include "app/start.h"
-#include "app/ui_loader.h"
+#include "batch/batch_run.h"
+#include "programs/start.h"
+#include "programs/ui_loader.h"
 #include "base/error.h"
 #include "os/file_io.h"
 

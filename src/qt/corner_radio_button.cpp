@@ -1,4 +1,4 @@
-#include "ui/corner_radio_button.h"
+#include "qt/corner_radio_button.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,4 +1,4 @@
-#include "ui/colour_box.h"
+#include "qt/colour_box.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "ui/image_conversion.h"
+#include "qt/image_conversion.h"
 
 namespace kestrova {
 namespace {

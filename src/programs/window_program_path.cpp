@@ -1,4 +1,4 @@
-#include "app/window_program_path.h"
+#include "programs/window_program_path.h"
 
 #include <system_error>
 

@@ -1,7 +1,7 @@
 // The main window's layout, components, the wiring of the user's actions to the form's handlers,
 // and the window's own events: first show, centring and closing.
 
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 #include <cstring>
 
@@ -22,11 +22,11 @@
 
 #include "form/app_title.h"
 #include "form/window_layout.h"
-#include "ui/colour_box.h"
-#include "ui/corner_radio_button.h"
-#include "ui/entry_list_view.h"
-#include "ui/image_conversion.h"
-#include "ui/mode_radio_button.h"
+#include "qt/colour_box.h"
+#include "qt/corner_radio_button.h"
+#include "qt/entry_list_view.h"
+#include "qt/image_conversion.h"
+#include "qt/mode_radio_button.h"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/entry_list_model.h"
+#include "qt/entry_list_model.h"
 
 namespace kestrova {
 

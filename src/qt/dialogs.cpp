@@ -1,4 +1,4 @@
-#include "ui/dialogs.h"
+#include "qt/dialogs.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "ui/error_box.h"
-#include "ui/filter_string.h"
-#include "ui/image_conversion.h"
+#include "qt/error_box.h"
+#include "qt/filter_string.h"
+#include "qt/image_conversion.h"
 
 namespace kestrova {
 namespace {
