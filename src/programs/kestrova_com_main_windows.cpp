@@ -1,7 +1,7 @@
-// The window in kestrova.com, the Windows console program that cmd and PowerShell pick before
-// kestrova.exe: batch runs with an output name run here, without loading the window's system
-// libraries; the window and the save dialog are kestrova.exe's, which runs the whole command in
-// their place, on this console, while this program waits and passes its exit code on.
+// kestrova.com, the Windows console program that cmd and PowerShell pick before kestrova.exe:
+// batch runs with an output name run here, without loading the window's system libraries; the
+// window and the save dialog are kestrova.exe's, which runs the whole command in their place, on
+// this console, while this program waits and passes its exit code on.
 
 #include <windows.h>
 
@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "programs/ui_loader.h"
 #include "base/error.h"
 #include "os/file_io.h"
 #include "os/native_file.h"
+#include "programs/wmain_start.h"
 
 namespace kestrova {
 namespace {
@@ -73,23 +73,16 @@ int runWindowProgram() {
     return static_cast<int>(exitCode);
 }
 
-}  // namespace
-
-int runWindowModule(int, char**) {
-    return runWindowProgram();
-}
-
-std::optional<int> handOverDialogRun(int, char**) {
-    return runWindowProgram();
-}
-
 // Never reached: every run that asks for the icon's name is handed over before it starts.
-std::optional<std::string> askIconNameThroughModule(int, char**) {
+std::optional<std::string> askIconName() {
     throw Error("保存ダイアログは kestrova.exe にあります。");
 }
 
-void reportError(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-}
-
+}  // namespace
 }  // namespace kestrova
+
+int wmain(int argc, wchar_t** wargv) {
+    using namespace kestrova;
+    return startFromWmain(argc, wargv,
+                          {runWindowProgram, runWindowProgram, askIconName, reportOnStandardError});
+}

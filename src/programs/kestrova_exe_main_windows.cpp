@@ -1,13 +1,13 @@
-// The window in kestrova.exe, the Windows GUI program: the Win32 window and its save dialog are
-// linked in. Started from Explorer the program has no console, so a batch run's error is shown in
-// an error box unless standard error leads somewhere (a console handed over by kestrova.com, or a
+// kestrova.exe, the Windows GUI program: the Win32 window and its save dialog are linked in.
+// Started from Explorer the program has no console, so a batch run's error is shown in an error
+// box unless standard error leads somewhere (a console handed over by kestrova.com, or a
 // redirection).
 
 #include <windows.h>
 
 #include <cstdio>
 
-#include "programs/ui_loader.h"
+#include "programs/wmain_start.h"
 #include "win32/dialogs.h"
 #include "win32/window.h"
 
@@ -18,20 +18,6 @@ bool standardErrorLeadsSomewhere() {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     return error != nullptr && error != INVALID_HANDLE_VALUE &&
            GetFileType(error) != FILE_TYPE_UNKNOWN;
-}
-
-}  // namespace
-
-int runWindowModule(int argc, char** argv) {
-    return win32::showMainWindow(argc, argv);
-}
-
-std::optional<int> handOverDialogRun(int, char**) {
-    return std::nullopt;
-}
-
-std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
-    return win32::askIconName(argc, argv);
 }
 
 void reportError(const std::string& line) {
@@ -47,4 +33,11 @@ void reportError(const std::string& line) {
     win32::errorBox(nullptr, text);
 }
 
+}  // namespace
 }  // namespace kestrova
+
+int wmain(int argc, wchar_t** wargv) {
+    using namespace kestrova;
+    return startFromWmain(argc, wargv,
+                          {win32::showMainWindow, {}, win32::askIconName, reportError});
+}

@@ -1,6 +1,6 @@
-// The window program (kestrova_window, found by programs/window_program_path.h), which takes this
-// process over with the same command line when a window or the save dialog is needed, so that
-// the batch executable itself links no Qt.
+// kestrova, the batch program elsewhere than on Windows. It links no Qt: the window and the save
+// dialog are in the window program (kestrova_window, found by programs/window_program_path.h),
+// which takes this process over with the same command line when either is needed.
 
 #include <unistd.h>
 
@@ -11,10 +11,10 @@
 #include <system_error>
 #include <vector>
 
-#include "programs/ui_loader.h"
-#include "programs/window_program_path.h"
 #include "base/error.h"
 #include "os/native_file.h"
+#include "programs/start.h"
+#include "programs/window_program_path.h"
 
 namespace kestrova {
 namespace {
@@ -45,23 +45,19 @@ namespace {
 }
 
 }  // namespace
-
-int runWindowModule(int argc, char** argv) {
-    startWindowProgram(argc, argv);
-}
-
-std::optional<int> handOverDialogRun(int argc, char** argv) {
-    startWindowProgram(argc, argv);
-}
-
-// Runs that ask are handed over before they start; should one get here, the program runs it
-// again from the start, which is as right, only slower.
-std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
-    startWindowProgram(argc, argv);
-}
-
-void reportError(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-}
-
 }  // namespace kestrova
+
+int main(int argc, char** argv) {
+    using namespace kestrova;
+    // Runs that ask for the icon's name are handed over before they start; should one get to ask,
+    // the window program runs it again from the start, which is as right, only slower.
+    const auto takeOver = [argc, argv]() -> int { startWindowProgram(argc, argv); };
+    const ProgramWindow window{
+        takeOver,
+        takeOver,
+        [argc, argv]() -> std::optional<std::string> { startWindowProgram(argc, argv); },
+        reportOnStandardError,
+    };
+    // A process may be started without even its own name in argv.
+    return start(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), window);
+}

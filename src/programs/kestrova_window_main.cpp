@@ -1,28 +1,21 @@
-// The window program (kestrova_window), which the batch executable starts in its own place when
-// a window or the save dialog is needed: the same command line, with the window's entry points
-// linked in.
+// kestrova_window, the window program, which the batch program starts in its own place when a
+// window or the save dialog is needed: the same command line, with the Qt window linked in.
 
-#include <cstdio>
+#include <algorithm>
+#include <string>
+#include <vector>
 
-#include "programs/ui_loader.h"
+#include "programs/start.h"
 #include "qt/window.h"
 
-namespace kestrova {
-
-int runWindowModule(int argc, char** argv) {
-    return qt::showMainWindow(argc, argv);
+int main(int argc, char** argv) {
+    using namespace kestrova;
+    const ProgramWindow window{
+        [&] { return qt::showMainWindow(argc, argv); },
+        {},
+        [&] { return qt::askIconName(argc, argv); },
+        reportOnStandardError,
+    };
+    // A process may be started without even its own name in argv.
+    return start(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), window);
 }
-
-std::optional<int> handOverDialogRun(int, char**) {
-    return std::nullopt;
-}
-
-std::optional<std::string> askIconNameThroughModule(int argc, char** argv) {
-    return qt::askIconName(argc, argv);
-}
-
-void reportError(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-}
-
-}  // namespace kestrova

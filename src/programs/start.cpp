@@ -1,21 +1,19 @@
 // Start-up: without arguments the window; with arguments the batch run
 //   kestrova LISTFILE [OUTPUT.ico]
-// The window and the save dialog are reached only when needed (see programs/ui_loader.h). The usage
-// and the version go out through C's stdio, errors through reportError(), which shows them in a
-// box where the program has no console. The entry points, which differ between systems, are in
-// main_posix.cpp and main_windows.cpp.
+// The window and the save dialog are reached only when needed, in the way the program's entry
+// point gives. The usage and the version go out through C's stdio, errors through the program's
+// reportError, which shows them in a box where the program has no console.
+
+#include "programs/start.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "batch/batch_run.h"
-#include "programs/start.h"
-#include "programs/ui_loader.h"
 #include "base/error.h"
+#include "batch/batch_run.h"
 #include "os/file_io.h"
 
 #ifndef KESTROVA_VERSION
@@ -53,24 +51,26 @@ bool answersOption(const std::string& arg) {
 
 }  // namespace
 
-int start(int argc, char** argv, const std::vector<std::string>& args) {
+int start(const std::vector<std::string>& args, const ProgramWindow& window) {
     try {
         if (args.empty()) {
-            return runWindowModule(argc, argv);
+            return window.showMainWindow();
         }
         if (answersOption(args[0])) {
             return 0;
         }
-        if (args.size() == 1) {
-            if (const std::optional<int> exitCode = handOverDialogRun(argc, argv)) {
-                return *exitCode;
-            }
+        if (args.size() == 1 && window.handOverDialogRun) {
+            return window.handOverDialogRun();
         }
     } catch (const Error& e) {
-        reportError(errorLine(e.kind(), e.what()));
+        window.reportError(errorLine(e.kind(), e.what()));
         return 1;
     }
-    return runBatch(args, reportError, [&] { return askIconNameThroughModule(argc, argv); });
+    return runBatch(args, window.reportError, window.askIconName);
+}
+
+void reportOnStandardError(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace kestrova

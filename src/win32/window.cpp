@@ -4,7 +4,7 @@
 
 namespace kestrova::win32 {
 
-int showMainWindow(int, char**) {
+int showMainWindow() {
     MainWindow window(true);
     window.show();
     MSG message;
@@ -17,7 +17,7 @@ int showMainWindow(int, char**) {
     return static_cast<int>(message.wParam);
 }
 
-std::optional<std::string> askIconName(int, char**) {
+std::optional<std::string> askIconName() {
     MainWindow window;
     return window.form().askIconName();
 }
