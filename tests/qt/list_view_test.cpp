@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "qt/entry_list_view.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace kestrova;
 using namespace kestrova::test;

@@ -4,7 +4,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace kestrova;
 using namespace kestrova::test;

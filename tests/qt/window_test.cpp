@@ -21,7 +21,7 @@
 #include "qt/corner_radio_button.h"
 #include "qt/entry_list_view.h"
 #include "qt/error_box.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace kestrova;
 using namespace kestrova::test;

@@ -12,7 +12,7 @@
 
 #include "qt/colour_box.h"
 #include "qt/corner_radio_button.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace kestrova;
 using namespace kestrova::test;

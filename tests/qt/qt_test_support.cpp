@@ -1,4 +1,4 @@
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 #include <QApplication>
 #include <QDropEvent>

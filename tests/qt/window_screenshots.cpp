@@ -19,7 +19,7 @@
 #include <QWindow>
 
 #include "qt/entry_list_view.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace kestrova;
 
