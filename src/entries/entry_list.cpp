@@ -44,6 +44,11 @@ TDataStruct& EntryList::record(size_t index) {
     return *m_lines[index].record;
 }
 
+const TDataStruct& EntryList::record(size_t index) const {
+    checkIndex(index, m_lines.size());
+    return *m_lines[index].record;
+}
+
 void EntryList::append(std::string name, std::unique_ptr<TDataStruct> record) {
     m_lines.push_back(Line{std::move(name), std::move(record)});
 }
@@ -54,6 +59,10 @@ void EntryList::remove(size_t index) {
 }
 
 TDataStruct& GetData(EntryList& list, size_t index) {
+    return list.record(index);
+}
+
+const TDataStruct& GetData(const EntryList& list, size_t index) {
     return list.record(index);
 }
 

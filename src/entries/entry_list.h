@@ -12,7 +12,7 @@
 namespace kestrova {
 
 class EntryList {
-public:
+  public:
     size_t count() const { return m_lines.size(); }
     bool empty() const { return m_lines.empty(); }
     const std::string& name(size_t index) const;
@@ -24,10 +24,11 @@ public:
 
     // Used by the operations below; index errors throw std::out_of_range.
     TDataStruct& record(size_t index);
+    const TDataStruct& record(size_t index) const;
     void append(std::string name, std::unique_ptr<TDataStruct> record);
     void remove(size_t index);
 
-private:
+  private:
     struct Line {
         std::string name;
         std::unique_ptr<TDataStruct> record;
@@ -37,6 +38,7 @@ private:
 
 /// The record of the line at `index` (0-based). Throws std::out_of_range for an invalid index.
 TDataStruct& GetData(EntryList& list, size_t index);
+const TDataStruct& GetData(const EntryList& list, size_t index);
 /// Appends a line `name` whose record takes over the contents of `record`.
 void AddData(EntryList& list, std::string name, TDataStruct&& record);
 /// Frees the entry at `index` and removes its line.

@@ -83,7 +83,7 @@ class FormFixture {
     /// The display names of the form's entries, in order.
     std::vector<std::string> entryNames() const;
     /// The selected entry.
-    TDataStruct& selectedEntry();
+    const TDataStruct& selectedEntry() const;
     /// The first enabling rule the view's state breaks, described; empty when all hold.
     std::string enablingRuleBroken();
 
@@ -91,6 +91,10 @@ class FormFixture {
     FakeView view;
     TMain_Form form{view};
 };
+
+/// The first enabling rule of the entry panel that `state` breaks for `entry` (nullptr: none
+/// selected), described; empty when all hold.
+std::string panelRuleBroken(const EntryPanelState& state, const TDataStruct* entry);
 
 /// The bytes of the file at `path` (UTF-8).
 std::vector<uint8_t> fileBytes(const std::string& path);

@@ -74,8 +74,10 @@ void TransparencyGroupTest::acceleratorGoesToTheFirstEnabledControl() {
              {files.writeBmp("a.bmp", patternBitmap(8, 8, 24)), files.writePng("p.png", 8, 8)});
     // The bitmap's button RB2 has had the focus in the group.
     QTest::mouseClick(window->modeButton(tmColor), Qt::LeftButton, {}, QPoint(6, 8));
-    GetData(window->form().entries(), static_cast<size_t>(line)).TransMode =
-        static_cast<int16_t>(mode);
+    // The entry of `line` takes `mode` through the form's handler, which stores any Tag it is
+    // given, as a list line may give any mode.
+    clickLine(*window, line);
+    window->form().RB_Click(mode);
     clickLine(*window, 1 - line);
     clickLine(*window, line);
     QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
@@ -109,7 +111,7 @@ void TransparencyGroupTest::tabLandsOnTheCheckedButton() {
     addFiles(*window,
              {masked ? files.writeStackedBmp("s.bmp", patternBitmap(8, 8, 8), halfMask(8, 8))
                      : files.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
-    GetData(window->form().entries(), 0).TransMode = static_cast<int16_t>(mode);
+    window->form().RB_Click(mode);  // also a mode whose button is disabled
     window->form().DataListClick(0);
     QVERIFY(window->modeButton(mode)->isChecked());
     QCOMPARE(tabPath(window->Down_Btn(), window->Create_Btn(), false), forwards);
