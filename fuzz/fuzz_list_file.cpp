@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/list_file.h"
+#include "batch/list_file.h"
 #include "base/error.h"
 #include "entries/list_lines.h"
 

@@ -59,6 +59,11 @@ uint64_t EntryList::iconSize() {
     return *m_iconSize;
 }
 
+const TDataStruct& EntryList::record(size_t index) const {
+    checkIndex(index, m_lines.size());
+    return *m_lines[index].record;
+}
+
 void EntryList::append(std::string name, std::unique_ptr<TDataStruct> record) {
     if (m_lines.size() >= kMaxIconImages) {
         throw ImageFormatError(kTooManyImages);
@@ -78,6 +83,10 @@ void EntryList::remove(size_t index) {
 }
 
 TDataStruct& GetData(EntryList& list, size_t index) {
+    return list.record(index);
+}
+
+const TDataStruct& GetData(const EntryList& list, size_t index) {
     return list.record(index);
 }
 

@@ -25,6 +25,7 @@ class EntryList {
 
     // Used by the operations below; index errors throw std::out_of_range.
     TDataStruct& record(size_t index);
+    const TDataStruct& record(size_t index) const;
     /// Appends a line unless the icon of the entries with it would pass an icon's limits
     /// (icon_size.h): throws ImageFormatError kTooManyImages or kIconTooLarge, appending nothing.
     void append(std::string name, std::unique_ptr<TDataStruct> record);
@@ -47,6 +48,7 @@ class EntryList {
 
 /// The record of the line at `index` (0-based). Throws std::out_of_range for an invalid index.
 TDataStruct& GetData(EntryList& list, size_t index);
+const TDataStruct& GetData(const EntryList& list, size_t index);
 /// Appends a line `name` whose record takes over the contents of `record`; refuses an entry past
 /// an icon's limits (EntryList::append).
 void AddData(EntryList& list, std::string name, TDataStruct&& record);

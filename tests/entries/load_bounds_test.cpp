@@ -19,7 +19,7 @@
 #include "../support/icon_builder.h"
 #include "../support/png_builder.h"
 #include "../support/temp_folder.h"
-#include "app/list_file.h"
+#include "batch/list_file.h"
 #include "base/error.h"
 #include "entries/icon_size.h"
 #include "entries/list_line.h"
