@@ -57,13 +57,15 @@ class NativeFile {
 ///   the write (EFBIG) and is reported as a full disk is. While the file is linked and renamed,
 ///   the calling thread holds those signals back, so none lands between the two calls.
 /// - SIGKILL cannot be caught: it can leave a hidden name, in the instant between link and rename
-///   or, without O_TMPFILE, at any moment of the write. So each file carries an exclusive flock
-///   from its creation until the object is destroyed (a second descriptor keeps it open past the
-///   rename, after the first was closed to see close()'s errors), and before a run creates its
-///   file it removes every hidden name in the folder whose lock no living run holds
-///   (removeAbandonedTemporaryFiles). The sweep checks, holding the lock, that the name still
-///   refers to the file it locked; a file created with a name locks it at once and then checks
-///   that its name is still its own, as a sweep may have come between, and else takes another.
+///   or, without O_TMPFILE, at any moment of the write. The instant is kept short: the writing
+///   out of the data that ext4 and btrfs would start inside the rename is started before the
+///   link. And each file carries an exclusive flock from its creation until the object is
+///   destroyed (a second descriptor keeps it open past the rename, after the first was closed to
+///   see close()'s errors); before writeFileReplacing creates a file, it removes every hidden
+///   name in the folder whose lock no living run holds (removeAbandonedTemporaryFiles). The
+///   sweep checks, holding the lock, that the name still refers to the file it locked; a file
+///   created with a name locks it at once and then checks that its name is still its own, as a
+///   sweep may have come between, and else takes another.
 ///
 /// On Windows the file has a hidden random name, is open without sharing and is marked for
 /// removal until commit(), so the system removes it however the process ends. A kill between

@@ -41,12 +41,19 @@ ENDING_SIGNALS = [getattr(signal, name) for name in (
         range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
 KILLS_PER_OLD_ICON = 16
 
-# Writes and syncs 4 MiB blocks to a file of at most 64 MiB for as long as it runs.
+# Load that ends by itself should this script end without stopping it: a busy loop, and a
+# writer that writes and syncs 4 MiB blocks to a file of at most 64 MiB.
+BUSY_LOOP = """
+import os, sys
+while os.getppid() == int(sys.argv[1]):
+    for _ in range(100000):
+        pass
+"""
 DISK_WRITER = """
 import os, sys
 block = os.urandom(1 << 22)
-with open(sys.argv[1], "wb") as file:
-    while True:
+with open(sys.argv[2], "wb") as file:
+    while os.getppid() == int(sys.argv[1]):
         for _ in range(16):
             file.write(block)
             file.flush()
@@ -89,9 +96,11 @@ class Load:
 
     def __init__(self, scratch):
         nice = ["nice", "-n", "10", sys.executable, "-c"]
-        self.processes = [subprocess.Popen(nice + ["while True: pass"])
+        parent = str(os.getpid())
+        self.processes = [subprocess.Popen(nice + [BUSY_LOOP, parent])
                           for _ in range(len(os.sched_getaffinity(0)))]
-        self.processes.append(subprocess.Popen(nice + [DISK_WRITER, str(scratch / "load.bin")]))
+        self.processes.append(
+            subprocess.Popen(nice + [DISK_WRITER, parent, str(scratch / "load.bin")]))
 
     def __enter__(self):
         return self

@@ -68,7 +68,7 @@ TEST(AbandonedFiles, TheNextWriteRemovesThemAndKeepsWhatLivingRunsHold) {
     folder.write(hiddenTemporaryName(folder.path()).filename(), kBytes);
     const HeldFile living(folder.path() / ".kestrova-fedcba9876543210.tmp");
     // Names that are not of this program's making, however near.
-    const Names others = {".kestrova-0123456789ABCDEF.tmp", ".kestrova-0123456789abcde.tmp",
+    const Names others = {".kestrova-0123456789abcdeg.tmp", ".kestrova-0123456789abcde.tmp",
                           ".kestrova-0123456789abcdef.tmp~", ".kestrova-notes.tmp",
                           "kestrova-0123456789abcdef.tmp"};
     for (const std::string& name : others) {
