@@ -126,7 +126,8 @@ class Runs:
         if shim:
             self.env["LD_PRELOAD"] = str(shim)
             options.append("verify_asan_link_order=0")
-        self.env["ASAN_OPTIONS"] = ":".join([self.env.get("ASAN_OPTIONS", "")] + options).lstrip(":")
+        inherited = [self.env["ASAN_OPTIONS"]] if self.env.get("ASAN_OPTIONS") else []
+        self.env["ASAN_OPTIONS"] = ":".join(inherited + options)
         self.complete = None
         self.duration = None
 
