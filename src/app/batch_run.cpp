@@ -6,6 +6,8 @@
 
 #include "app/list_file.h"
 #include "base/error.h"
+#include "batch/list_folder.h"
+#include "batch/strict_list.h"
 #include "entries/entry_list.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
@@ -32,22 +34,35 @@ void refuseInputAsOutput(const std::filesystem::path& output, const std::filesys
     }
 }
 
-void compile(const std::vector<std::string>& args, const AskIconName& ask) {
+void compile(const std::vector<std::string>& args, const AskIconName& ask,
+             const BatchOptions& options) {
     const auto listPath = pathFromUtf8(args[0]);
     std::error_code ec;
-    // A missing list file, or a folder, ends the run quietly.
+    // A missing list file, or a folder, ends the run quietly unless the run is strict.
     if (!std::filesystem::is_regular_file(listPath, ec)) {
+        if (options.strict) {
+            requireListFile(listPath);
+        }
         return;
     }
 
     // The entries live only until the icon is written, so large PNG files may stay where they
     // are until then.
-    const std::vector<std::string> lines = readListFile(listPath);
+    std::vector<std::string> lines = readListFile(listPath);
+    if (options.relativeToList) {
+        lines = linesRelativeToList(listPath, lines);
+    }
+    if (options.strict) {
+        requireLoadableLines(listPath, lines);
+    }
     if (args.size() >= 2) {
         refuseInputAsOutput(pathFromUtf8(args[1]), listPath, lines);
     }
     EntryList entries;
     LoadImages(lines, entries, PngFileAccess::kLeaveLargeInPlace);
+    if (options.strict) {
+        requireEntries(listPath, entries);
+    }
 
     // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;
@@ -72,9 +87,9 @@ std::string errorLine(std::string_view kind, std::string_view message) {
 }
 
 int runBatch(const std::vector<std::string>& args, const ReportError& report,
-             const AskIconName& ask) {
+             const AskIconName& ask, const BatchOptions& options) {
     try {
-        compile(args, ask);
+        compile(args, ask, options);
         return 0;
     } catch (const Error& e) {
         report(errorLine(e.kind(), e.what()));

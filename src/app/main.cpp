@@ -1,22 +1,22 @@
 // Start-up: without arguments the window; with arguments the batch run
-//   kestrova LISTFILE [OUTPUT.ico]
-// The window and the save dialog are reached only when needed (see app/ui_loader.h). The usage
-// and the version go out through C's stdio, errors through reportError(), which shows them in a
-// box where the program has no console. The entry points, which differ between systems, are in
-// main_posix.cpp and main_windows.cpp.
+//   kestrova [OPTIONS] LISTFILE [OUTPUT.ico]
+// or one of the tools for a single icon (see batch/command_line.h). The window and the save dialog
+// are reached only when needed (see app/ui_loader.h). The usage, the version and the tools' output
+// go out through C's stdio, errors through reportError(), which shows them in a box where the
+// program has no console. The entry points, which differ between systems, are in main_posix.cpp
+// and main_windows.cpp.
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/batch_run.h"
 #include "app/start.h"
 #include "app/ui_loader.h"
 #include "base/error.h"
-#include "os/file_io.h"
+#include "batch/command_line.h"
+#include "batch/icon_tools.h"
 
 #ifndef KESTROVA_VERSION
 #define KESTROVA_VERSION "unknown"
@@ -26,51 +26,62 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kestrova                       open the window\n"
-    "       kestrova LISTFILE [OUTPUT.ico]  compile the sources named in LISTFILE into an icon;\n"
-    "                                       without OUTPUT a save dialog asks for the name\n"
+    "Usage: kestrova                          open the window\n"
+    "       kestrova [OPTIONS] LISTFILE [OUTPUT.ico]\n"
+    "                                         compile the sources named in LISTFILE into an icon;\n"
+    "                                         without OUTPUT a save dialog asks for the name\n"
+    "       kestrova --list ICON              list the images of an icon or cursor file and the\n"
+    "                                         image Windows shows at each size\n"
+    "       kestrova --check [--strict] ICON  report what may make ICON look wrong\n"
+    "       kestrova --extract ICON FOLDER    write each image of ICON into FOLDER as a PNG file\n"
+    "Options, before LISTFILE (an argument naming an existing file is always LISTFILE):\n"
+    "  --strict            a missing LISTFILE, a line naming no file that can be loaded and a\n"
+    "                      list that loads no image are errors; with --check, warnings are errors\n"
+    "  --relative-to-list  relative paths in LISTFILE are taken from its folder\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is cancelled),\n"
-    "1 after an error.\n"
+    "1 after an error or a failed check, 2 for a command line with an unknown option.\n"
     "The list file format, its fields and examples: man kestrova (or README.md).\n";
 
-// --help and --version are answered only when no file of that name exists, so that every list
-// file name keeps working.
-bool answersOption(const std::string& arg) {
-    std::error_code ec;
-    if (std::filesystem::exists(pathFromUtf8(arg), ec)) {
-        return false;
-    }
-    if (arg == "--help") {
-        std::fputs(kUsage, stdout);
-        return true;
-    }
-    if (arg == "--version") {
-        std::fputs("kestrova " KESTROVA_VERSION "\n", stdout);
-        return true;
-    }
-    return false;
+void writeStandardOutput(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
 }
 
 }  // namespace
 
 int start(int argc, char** argv, const std::vector<std::string>& args) {
+    Command command;
     try {
         if (args.empty()) {
             return runWindowModule(argc, argv);
         }
-        if (answersOption(args[0])) {
-            return 0;
+        command = parseCommandLine(args);
+        switch (command.action) {
+            case Action::kHelp:
+                std::fputs(kUsage, stdout);
+                return 0;
+            case Action::kVersion:
+                std::fputs("kestrova " KESTROVA_VERSION "\n", stdout);
+                return 0;
+            case Action::kCompile:
+                break;
+            default:
+                return runIconTool(command, writeStandardOutput, reportError);
         }
-        if (args.size() == 1) {
+        if (command.operands.size() == 1) {
             if (const std::optional<int> exitCode = handOverDialogRun(argc, argv)) {
                 return *exitCode;
             }
         }
+    } catch (const UsageError& e) {
+        reportError(errorLine(e.kind(), e.what()));
+        return kUsageExitCode;
     } catch (const Error& e) {
         reportError(errorLine(e.kind(), e.what()));
         return 1;
     }
-    return runBatch(args, reportError, [&] { return askIconNameThroughModule(argc, argv); });
+    return runBatch(
+        command.operands, reportError, [&] { return askIconNameThroughModule(argc, argv); },
+        command.options);
 }
 
 }  // namespace kestrova

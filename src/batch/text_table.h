@@ -1,0 +1,15 @@
+#pragma once
+// The plain-text tables that the command-line tools print: stable enough to compare from one
+// build to the next, and split on blanks by scripts.
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+/// The rows as lines, each cell padded to its column's widest cell and two blanks apart; the last
+/// column is not padded, and no line ends in a blank. Cells of every column but the last are
+/// ASCII and hold no blank, so that every line splits into the same fields.
+std::string textTable(const std::vector<std::vector<std::string>>& rows);
+
+}  // namespace kestrova
