@@ -99,7 +99,8 @@ std::string iconListing(const IconContents& contents) {
     std::string text = textTable(rows);
     // Cursors are picked by another rule, at other sizes.
     if (!cursor) {
-        text += "\n" + choiceTable(contents);
+        text += '\n';
+        text += choiceTable(contents);
     }
     return text;
 }

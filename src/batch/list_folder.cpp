@@ -22,7 +22,8 @@ std::vector<std::string> linesRelativeToList(const std::filesystem::path& list,
         fields[0] = utf8FromPath(folder / pathFromUtf8(fields[0]));
         std::string joined = quotedListLine(fields[0]);
         for (size_t i = 1; i < fields.size(); ++i) {
-            joined += "," + quotedListLine(fields[i]);
+            joined += ',';
+            joined += quotedListLine(fields[i]);
         }
         result.push_back(std::move(joined));
     }
