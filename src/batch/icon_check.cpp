@@ -138,6 +138,9 @@ std::vector<Finding> checkIcon(const IconContents& contents) {
     if (contents.failure && !contents.failedImage) {
         findings.push_back({std::nullopt, Severity::kError, contents.failureMessage});
     }
+    if (!contents.hasHeader) {
+        return findings;
+    }
     if (contents.reserved != 0 || (contents.type != 1 && contents.type != 2)) {
         findings.push_back({std::nullopt, Severity::kWarning,
                             "ヘッダーの予約フィールド " + std::to_string(contents.reserved) +

@@ -22,6 +22,7 @@ void readHeader(std::span<const uint8_t> head, IconContents& contents) {
         return;
     }
     ByteReader reader(head);
+    contents.hasHeader = true;
     contents.reserved = reader.u16le("予約フィールド");
     contents.type = reader.u16le("種類");
     contents.count = reader.u16le("画像の数");

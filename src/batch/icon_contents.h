@@ -34,6 +34,7 @@ struct IconImageFacts {
 };
 
 struct IconContents {
+    bool hasHeader = false;  // false for a file shorter than the 6-byte header
     uint16_t reserved = 0;
     uint16_t type = 0;  // 1 icon, 2 cursor
     uint16_t count = 0;
