@@ -546,19 +546,22 @@ TEST_F(BatchRun, RelativeToListRunsFromAnyFolder) {
     fs::create_directories(sub / "list");
     fs::copy_file(example("disc16_4bit.bmp"), sub / "list" / "disc.bmp");
     writeText(sub / "list" / "rel.lst", "disc.bmp, 0, 0\r\n");
-    const std::string inOtherFolder = "cd \"" + utf8(m_dir) + "\" &&";
     const std::string list = utf8(fs::path("sub") / "list" / "rel.lst");
+    const auto cwd = fs::current_path();
+    fs::current_path(m_dir);
+    const auto plain = run({list, "plain.ico"});
+    const auto strict = run({"--strict", list, "strict.ico"});
+    const auto relative = run({"--strict", "--relative-to-list", list, "rel.ico"});
+    fs::current_path(cwd);
 
-    EXPECT_EQ(run({list, "plain.ico"}, inOtherFolder).exitCode, 0);
+    EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(readBytes(m_dir / "plain.ico").size(), 6u);
-    const auto strict = run({"--strict", list, "strict.ico"}, inOtherFolder);
     EXPECT_EQ(strict.exitCode, 1);
     EXPECT_NE(strict.err.find("の 1 行目のファイル \"disc.bmp\" がありません。"), std::string::npos)
         << strict.err;
     EXPECT_FALSE(fs::exists(m_dir / "strict.ico"));
-
-    const auto relative = run({"--strict", "--relative-to-list", list, "rel.ico"}, inOtherFolder);
     ASSERT_EQ(relative.exitCode, 0) << relative.err;
     EXPECT_EQ(readBytes(m_dir / "rel.ico").size(), 6u + 16u + 296u);
 }
+
 }  // namespace
