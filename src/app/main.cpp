@@ -26,20 +26,23 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kestrova                          open the window\n"
+    "Usage: kestrova                   open the window\n"
     "       kestrova [OPTIONS] LISTFILE [OUTPUT.ico]\n"
-    "                                         compile the sources named in LISTFILE into an icon;\n"
-    "                                         without OUTPUT a save dialog asks for the name\n"
-    "       kestrova --list ICON              list the images of an icon or cursor file and the\n"
-    "                                         image Windows shows at each size\n"
-    "       kestrova --check [--strict] ICON  report what may make ICON look wrong\n"
-    "       kestrova --extract ICON FOLDER    write each image of ICON into FOLDER as a PNG file\n"
-    "Options, before LISTFILE (an argument naming an existing file is always LISTFILE):\n"
-    "  --strict            a missing LISTFILE, a line naming no file that can be loaded and a\n"
-    "                      list that loads no image are errors; with --check, warnings are errors\n"
+    "                                  compile the sources named in LISTFILE into an\n"
+    "                                  icon; without OUTPUT a save dialog asks for it\n"
+    "       kestrova --list ICON       list the images of an icon or cursor file and\n"
+    "                                  the one Windows shows at each size\n"
+    "       kestrova --check [--strict] ICON\n"
+    "                                  report what may make ICON look wrong\n"
+    "       kestrova --extract ICON FOLDER\n"
+    "                                  write each image of ICON into FOLDER as PNG\n"
+    "Options come first; an argument naming an existing file is always LISTFILE.\n"
+    "  --strict            a missing LISTFILE, a line naming nothing that can be\n"
+    "                      loaded and a list that loads no image are errors;\n"
+    "                      with --check, warnings are errors\n"
     "  --relative-to-list  relative paths in LISTFILE are taken from its folder\n"
-    "Exit code 0 on success (also when LISTFILE does not exist or the dialog is cancelled),\n"
-    "1 after an error or a failed check, 2 for a command line with an unknown option.\n"
+    "Exit code 0 on success (also when LISTFILE does not exist or the dialog is\n"
+    "cancelled), 1 after an error or a failed check, 2 for an unknown option.\n"
     "The list file format, its fields and examples: man kestrova (or README.md).\n";
 
 void writeStandardOutput(const std::string& text) {
