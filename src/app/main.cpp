@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "                      with --check, warnings are errors\n"
     "  --relative-to-list  relative paths in LISTFILE are taken from its folder\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is\n"
-    "cancelled), 1 after an error or a failed check, 2 for an unknown option.\n"
+    "cancelled), 1 after an error or a failed check, 2 for a wrong command line.\n"
     "The list file format, its fields and examples: man kestrova (or README.md).\n";
 
 void writeStandardOutput(const std::string& text) {
