@@ -38,6 +38,12 @@ constexpr const char* kUsage =
     "  --strict            a missing LISTFILE, a line naming no file that can be loaded and a\n"
     "                      list that loads no image are errors; with --check, warnings are errors\n"
     "  --relative-to-list  relative paths in LISTFILE are taken from its folder\n"
+    "  --sizes LIST        add each size of LIST (sides up to 256, such as 16,24,32,48,256, or\n"
+    "                      windows for 16,20,24,32,40,48,64,256) that no image of LISTFILE has,\n"
+    "                      made from its largest square image; the icon then holds its images\n"
+    "                      by size, the largest first\n"
+    "  --png-from N        with --sizes: made images of N pixels and more are stored as PNG,\n"
+    "                      smaller ones as 32-bit bitmaps (default 256; 0: all as PNG)\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is cancelled),\n"
     "1 after an error or a failed check, 2 for a command line with an unknown option.\n"
     "The list file format, its fields and examples: man kestrova (or README.md).\n";

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 namespace kestrova {
 
 class EntryList {
-public:
+  public:
     size_t count() const { return m_lines.size(); }
     bool empty() const { return m_lines.empty(); }
     const std::string& name(size_t index) const;
@@ -21,13 +22,16 @@ public:
     void exchange(size_t a, size_t b);
     /// Takes the line at `from` out and inserts it so that it stands at `to`.
     void move(size_t from, size_t to);
+    /// Puts the lines in the order `order` gives: line i becomes the line that stood at order[i].
+    /// `order` holds every index once; throws std::invalid_argument otherwise.
+    void reorder(std::span<const size_t> order);
 
     // Used by the operations below; index errors throw std::out_of_range.
     TDataStruct& record(size_t index);
     void append(std::string name, std::unique_ptr<TDataStruct> record);
     void remove(size_t index);
 
-private:
+  private:
     struct Line {
         std::string name;
         std::unique_ptr<TDataStruct> record;
