@@ -59,8 +59,17 @@ SizePlan planSizes(std::span<const ListedImage> images, std::span<const int> siz
 std::vector<size_t> sizeOrder(std::span<const ListedImage> images) {
     std::vector<size_t> order(images.size());
     std::iota(order.begin(), order.end(), size_t{0});
+    const auto stated = [&](size_t i) {
+        return int64_t{std::min(images[i].width, kLargestMadeSize)} *
+               std::min(images[i].height, kLargestMadeSize);
+    };
     const auto pixels = [&](size_t i) { return int64_t{images[i].width} * images[i].height; };
-    std::ranges::stable_sort(order, [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
+    std::ranges::stable_sort(order, [&](size_t a, size_t b) {
+        if (stated(a) != stated(b)) {
+            return stated(a) > stated(b);
+        }
+        return pixels(a) < pixels(b);
+    });
     return order;
 }
 

@@ -7,9 +7,11 @@
 // the list gives stay as they are.
 //
 // The icon then holds all its images by size, the largest first, images of the same size in
-// list order. Windows picks the image it draws by size and depth wherever it stands, and takes
-// the first of equally good ones, which is then still the one listed first; readers that show
-// only an icon's first image (thumbnails, simple viewers) show its best one.
+// list order. Windows picks the image it draws by the sizes the icon's directory states and by
+// depth, wherever the image stands, and takes the first of equally good ones, which is then
+// still the one listed first; readers that show only an icon's first image (thumbnails, simple
+// viewers) show its largest. The directory states sizes of 256 and more as 256, so among those
+// an image of exactly 256 comes first, before larger ones that Windows would have to scale.
 
 #include <array>
 #include <cstddef>
@@ -54,8 +56,9 @@ struct SizePlan {
 /// which the message names too.
 SizePlan planSizes(std::span<const ListedImage> images, std::span<const int> sizes);
 
-/// The order of the icon's images as indexes into `images`: by pixel count, largest first;
-/// images of the same count keep their order.
+/// The order of the icon's images as indexes into `images`: by the pixel count the directory
+/// states (each side up to 256), largest first; then by real pixel count, smallest first; images
+/// alike in both keep their order.
 std::vector<size_t> sizeOrder(std::span<const ListedImage> images);
 
 }  // namespace kestrova
