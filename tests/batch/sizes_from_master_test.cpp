@@ -131,6 +131,10 @@ struct Storage {
     std::vector<bool> png;  // of the made 64, 48, 40, 32, 24, 20, 16
 };
 
+void PrintTo(const Storage& row, std::ostream* out) {
+    *out << "png_from_" << row.pngFrom;
+}
+
 class SizesStorage : public SizesRun, public ::testing::WithParamInterface<Storage> {};
 
 TEST_P(SizesStorage, MadeImagesFromPngFromOnAreStoredAsPng) {
