@@ -9,10 +9,6 @@
 namespace kestrova {
 namespace {
 
-std::string sizeText(int32_t width, int32_t height) {
-    return std::to_string(width) + "x" + std::to_string(height);
-}
-
 // Readers that honour alpha (Windows among them, once any pixel has some) and readers that use
 // the AND mask alone must show the same pixels. A mask that hides nothing is how many writers
 // leave transparency to the alpha alone; an alpha that is 0 everywhere is no alpha to Windows,
@@ -32,7 +28,8 @@ std::optional<std::string> alphaAgainstMask(const TDataStruct& entry) {
             disagreeing += (alpha == 0 && !hidden) || (alpha == 255 && hidden) ? 1 : 0;
         }
     }
-    const uint64_t pixels = uint64_t(image.width()) * uint64_t(image.height());
+    const uint64_t pixels =
+        static_cast<uint64_t>(image.width()) * static_cast<uint64_t>(image.height());
     if (!anyAlpha) {
         if (shownByMask == 0) {
             return std::nullopt;
@@ -96,10 +93,7 @@ void checkImage(const IconContents& contents, const IconImageFacts& image,
 
 // The essential sizes that no image has, and what Windows draws instead.
 void checkSizes(const IconContents& contents, std::vector<Finding>& findings) {
-    std::vector<DirectorySize> directory;
-    for (const IconImageFacts& image : contents.images) {
-        directory.push_back({image.widthByte, image.heightByte, image.bitCount});
-    }
+    const std::vector<DirectorySize> directory = directorySizes(contents);
     for (const int side : kEssentialIconSizes) {
         // An image the reader did not get to counts by what its directory entry says.
         const bool present = std::ranges::any_of(contents.images, [&](const IconImageFacts& image) {

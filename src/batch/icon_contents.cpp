@@ -75,6 +75,14 @@ void describeImage(const TDataStruct& entry, std::span<const uint8_t> data, Icon
 
 }  // namespace
 
+std::vector<DirectorySize> directorySizes(const IconContents& contents) {
+    std::vector<DirectorySize> sizes;
+    for (const IconImageFacts& image : contents.images) {
+        sizes.push_back({image.widthByte, image.heightByte, image.bitCount});
+    }
+    return sizes;
+}
+
 IconContents readIconContents(const std::string& path) {
     const IconFileParts parts = readIconFileParts(pathFromUtf8(path));
     IconContents contents;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/windows_icon_choice.h"
 #include "entries/entry_list.h"
 
 namespace kestrova {
@@ -50,6 +51,9 @@ struct IconContents {
 
     bool isCursor() const { return type == 2; }
 };
+
+/// What Windows' rule for the image it draws reads of the directory.
+std::vector<DirectorySize> directorySizes(const IconContents& contents);
 
 /// Reads the file at `path` (UTF-8, named so in messages). A file the reader refuses is still
 /// described as far as it is read; only a file that cannot be read at all throws FileError.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "batch/text_table.h"
 #include "imaging/png_encode.h"
 #include "os/file_io.h"
 
@@ -58,8 +59,7 @@ RgbaImage bitmapImageRgba(const TDataStruct& entry) {
 std::string extractedName(const std::string& iconStem, const IconImageFacts& image,
                           int imageCount) {
     return iconStem + "_" + paddedNumber(image.number, imageCount) + "_" +
-           std::to_string(image.width) + "x" + std::to_string(image.height) + "_" +
-           std::to_string(image.bits) + "bpp.png";
+           sizeText(image.width, image.height) + "_" + std::to_string(image.bits) + "bpp.png";
 }
 
 void extractIcon(const std::string& icon, const std::string& folder) {

@@ -8,10 +8,6 @@
 namespace kestrova {
 namespace {
 
-std::string sizeText(int32_t width, int32_t height) {
-    return std::to_string(width) + "x" + std::to_string(height);
-}
-
 void addField(std::string& fields, const char* name, int value) {
     if (!fields.empty()) {
         fields += ',';
@@ -48,15 +44,6 @@ std::vector<std::string> imageRow(const IconImageFacts& image, bool cursor) {
             std::to_string(image.bytes),
             directoryDisagreements(image, cursor),
             cursor ? std::to_string(image.planes) + "," + std::to_string(image.bitCount) : "-"};
-}
-
-// What the rule reads: the directory alone.
-std::vector<DirectorySize> directorySizes(const IconContents& contents) {
-    std::vector<DirectorySize> sizes;
-    for (const IconImageFacts& image : contents.images) {
-        sizes.push_back({image.widthByte, image.heightByte, image.bitCount});
-    }
-    return sizes;
 }
 
 std::string choiceTable(const IconContents& contents) {

@@ -26,4 +26,8 @@ std::string textTable(const std::vector<std::vector<std::string>>& rows) {
     return text;
 }
 
+std::string sizeText(int32_t width, int32_t height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 }  // namespace kestrova
