@@ -26,11 +26,9 @@ constexpr int32_t kWeightHalf = kWeightOne / 2;
 constexpr int32_t kFull = 255 * 255 / 4;
 constexpr size_t kChannels = 4;
 
-// sin(pi t) from its Taylor series, which multiplications and additions give the same way
-// everywhere.
+// sin(pi t) from its Taylor series: basic arithmetic, whose results are the same everywhere.
 double sinPi(double t) {
-    // The sine is odd with period 2, and sin(pi (1 - t)) = sin(pi t): t is brought into [-1/2,
-    // 1/2].
+    // The sine is odd with period 2, and sin(pi (1 - t)) = sin(pi t): t is brought to |t| <= 1/2.
     t -= 2.0 * std::floor((t + 1.0) / 2.0);
     if (t > 0.5) {
         t = 1.0 - t;

@@ -11,6 +11,7 @@
 #include "../support/disc_image.h"
 #include "../support/icon_bytes.h"
 #include "../support/little_endian.h"
+#include "../support/png_builder.h"
 #include "../support/temp_folder.h"
 #include "app/batch_run.h"
 #include "icon/size_plan.h"
@@ -90,7 +91,8 @@ const std::vector<int> kWindows(kWindowsSizes.begin(), kWindowsSizes.end());
 // are made, in size order, as 32-bit bitmaps whose AND bit is set exactly where alpha is below
 // half.
 TEST_F(SizesRun, AMasterAndAHandDrawn16GiveTheTwoAndSixMadeImages) {
-    const std::vector<uint8_t> master = encodePng(test::discImage(256, kOrange, kTransparentBlack, true));
+    const std::vector<uint8_t> master =
+        encodePng(test::discImage(256, kOrange, kTransparentBlack, true));
     Bitmap hand(16, 16, 4);
     hand.setPalette({kBlack, rgb(0, 0, 255)});
     hand.setPixelValue(5, 5, 1);
@@ -139,7 +141,8 @@ class SizesStorage : public SizesRun, public ::testing::WithParamInterface<Stora
 
 TEST_P(SizesStorage, MadeImagesFromPngFromOnAreStoredAsPng) {
     const fs::path list =
-        listOf({write("master.png", encodePng(test::discImage(256, kOrange, kTransparentBlack))).string()});
+        listOf({write("master.png", encodePng(test::discImage(256, kOrange, kTransparentBlack)))
+                    .string()});
     const std::vector<IconImage> images = iconImages(run(list, kWindows, GetParam().pngFrom));
     ASSERT_EQ(m_exitCode, 0) << m_err;
     ASSERT_EQ(images.size(), 8u);
@@ -180,8 +183,21 @@ TEST_F(SizesRun, ABitmapMasterIsMadeSmallerInItsTransparencyMode) {
     EXPECT_EQ(made.andMask.pixelValue(8, 8), 0u);
 }
 
+// A batch run leaves a large PNG file where it was checked; the master is read from there.
+TEST_F(SizesRun, AMasterLeftInItsFileIsReadFromIt) {
+    const std::vector<uint8_t> noise = test::noisePng(200);
+    ASSERT_GT(noise.size(), size_t{64} << 10);
+    const std::vector<IconImage> images =
+        iconImages(run(listOf({write("noise.png", noise).string()}), {16}));
+    ASSERT_EQ(m_exitCode, 0) << m_err;
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].data, noise);
+    EXPECT_EQ(images[1].side, 16);
+}
+
 TEST_F(SizesRun, ASizeAboveTheMasterFailsNamingBothAndWritesNothing) {
-    const fs::path master = write("master.png", encodePng(test::discImage(64, kOrange, kTransparentBlack)));
+    const fs::path master =
+        write("master.png", encodePng(test::discImage(64, kOrange, kTransparentBlack)));
     const std::vector<uint8_t> icon = run(listOf({master.string()}), {16, 128});
     EXPECT_EQ(m_exitCode, 1);
     EXPECT_TRUE(icon.empty());
@@ -194,7 +210,8 @@ TEST_F(SizesRun, ASizeAboveTheMasterFailsNamingBothAndWritesNothing) {
 // basic operations alone, and the PNG encoder's settings are fixed.
 TEST_F(SizesRun, TheSameMasterGivesTheSameBytesOnEverySystem) {
     const fs::path list = listOf(
-        {write("master.png", encodePng(test::discImage(512, kOrange, kTransparentBlack, true))).string()});
+        {write("master.png", encodePng(test::discImage(512, kOrange, kTransparentBlack, true)))
+             .string()});
     const std::vector<uint8_t> icon = run(list, kWindows);
     ASSERT_EQ(m_exitCode, 0) << m_err;
     EXPECT_EQ(icon.size(), 63499u);
