@@ -7,6 +7,7 @@
 #include "batch/list_file.h"
 #include "base/error.h"
 #include "batch/list_folder.h"
+#include "batch/sizes_from_master.h"
 #include "batch/strict_list.h"
 #include "entries/entry_list.h"
 #include "entries/list_lines.h"
@@ -67,6 +68,9 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask,
     LoadImages(ListLines::ofText(listText), entries, PngFileAccess::kLeaveLargeInPlace);
     if (options.strict) {
         requireEntries(listPath, entries);
+    }
+    if (!options.sizes.empty()) {
+        addMissingSizes(entries, options.sizes, options.pngFrom);
     }
 
     // An empty output name, given or chosen, means that nothing is written.

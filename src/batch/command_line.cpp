@@ -1,8 +1,13 @@
 #include "batch/command_line.h"
 
+#include <charconv>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "icon/size_plan.h"
 #include "os/file_io.h"
 
 namespace kestrova {
@@ -44,8 +49,57 @@ bool namesExistingFile(const std::string& arg) {
     return std::filesystem::exists(pathFromUtf8(arg), ec);
 }
 
+// A decimal number from `low` to `high`, nothing else.
+std::optional<int> numberIn(std::string_view text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.front() == '-' || error != std::errc() || stop != end || value < low ||
+        value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// --sizes: "windows", or sides from 1 to 256 separated by commas.
+std::vector<int> sizeList(const std::string& value) {
+    if (value == "windows") {
+        return {kWindowsSizes.begin(), kWindowsSizes.end()};
+    }
+    std::vector<int> sizes;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = value.find(',', start);
+        const std::string_view item = std::string_view(value).substr(
+            start, comma == std::string::npos ? comma : comma - start);
+        const std::optional<int> side = numberIn(item, 1, kLargestMadeSize);
+        if (!side) {
+            fail(inQuotes(value) + " はサイズの一覧になっていません。1 から " +
+                 std::to_string(kLargestMadeSize) +
+                 " までの数をカンマで区切って並べるか、windows と指定してください。");
+        }
+        sizes.push_back(*side);
+        if (comma == std::string::npos) {
+            return sizes;
+        }
+        start = comma + 1;
+    }
+}
+
+int pngFromSide(const std::string& value) {
+    const std::optional<int> side = numberIn(value, 0, 65535);
+    if (!side) {
+        fail(inQuotes(value) + " は " + inQuotes("--png-from") +
+             " の値になりません。0 から 65535 までの数を指定してください。");
+    }
+    return *side;
+}
+
 // Options that only a batch run, or only some tools, take.
 void requireOptionsFit(const Command& command, const ToolOption& tool) {
+    if (!command.options.sizes.empty()) {
+        fail(inQuotes("--sizes") + " は " + inQuotes(tool.name) + " と一緒に使えません。");
+    }
     if (command.options.relativeToList) {
         fail(inQuotes("--relative-to-list") + " は " + inQuotes(tool.name) +
              " と一緒に使えません。");
@@ -60,6 +114,7 @@ void requireOptionsFit(const Command& command, const ToolOption& tool) {
 Command parseCommandLine(const std::vector<std::string>& args) {
     Command command;
     const ToolOption* tool = nullptr;
+    bool pngFromGiven = false;
     size_t next = 0;
     for (; next < args.size(); ++next) {
         const std::string& arg = args[next];
@@ -77,6 +132,18 @@ Command parseCommandLine(const std::vector<std::string>& args) {
             command.options.strict = true;
         } else if (arg == "--relative-to-list") {
             command.options.relativeToList = true;
+        } else if (arg == "--sizes" || arg == "--png-from") {
+            // The value is the next argument, whatever it names.
+            if (next + 1 == args.size()) {
+                fail(inQuotes(arg) + " のあとに値を指定してください。");
+            }
+            const std::string& value = args[++next];
+            if (arg == "--sizes") {
+                command.options.sizes = sizeList(value);
+            } else {
+                command.options.pngFrom = pngFromSide(value);
+                pngFromGiven = true;
+            }
         } else if (const ToolOption* named = toolOption(arg)) {
             if (tool != nullptr) {
                 fail(inQuotes(tool->name) + " と " + inQuotes(arg) + " は一緒に使えません。");
@@ -91,6 +158,9 @@ Command parseCommandLine(const std::vector<std::string>& args) {
     }
     command.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
 
+    if (pngFromGiven && command.options.sizes.empty()) {
+        fail(inQuotes("--png-from") + " は " + inQuotes("--sizes") + " と一緒に使ってください。");
+    }
     if (tool == nullptr) {
         if (command.operands.empty()) {
             fail("リストファイルを指定してください。");

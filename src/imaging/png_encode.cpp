@@ -41,8 +41,10 @@ std::vector<uint8_t> encodePng(const RgbaImage& image) {
     }
     check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
     // Stated rather than left to the library's defaults, which a newer version may change:
-    // zlib's default level, and the filter chosen row by row from all five.
-    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 6));
+    // zlib's best level, and the filter chosen row by row from all five. The images are icon
+    // sized, so the best level costs milliseconds, and it more than makes up for the 8 KiB IDAT
+    // chunks libspng writes: the files come out smaller than those of common encoders' defaults.
+    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9));
     check(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL));
     spng_ihdr header{};
     header.width = image.width;

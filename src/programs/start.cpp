@@ -41,6 +41,12 @@ constexpr const char* kUsage =
     "                      loaded and a list that loads no image are errors;\n"
     "                      with --check, warnings are errors\n"
     "  --relative-to-list  relative paths in LISTFILE are taken from its folder\n"
+    "  --sizes LIST        add each size of LIST (sides up to 256, such as\n"
+    "                      16,24,32,48,256, or windows for 16,20,24,32,40,48,64,256)\n"
+    "                      that no image of LISTFILE has, made from its largest\n"
+    "                      square image; the icon then holds its images by size\n"
+    "  --png-from N        with --sizes: made images of N pixels and more are stored\n"
+    "                      as PNG, smaller ones as bitmaps (default 256; 0: all PNG)\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is\n"
     "cancelled), 1 after an error or a failed check, 2 for a wrong command line.\n"
     "The list file format, its fields and examples: man kestrova (or README.md).\n";

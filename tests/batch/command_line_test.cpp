@@ -118,7 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--extract", "--strict", "a.ico", "out"},
                 "\"--strict\" は \"--extract\" と一緒に使えません。"},
         Refused{{"--relative-to-list", "--check", "a.ico"},
-                "\"--relative-to-list\" は \"--check\" と一緒に使えません。"}));
+                "\"--relative-to-list\" は \"--check\" と一緒に使えません。"},
+        Refused{{"--sizes"}, "\"--sizes\" のあとに値を指定してください。"},
+        Refused{{"--sizes", "16,,32", "a.lst"},
+                "\"16,,32\" はサイズの一覧になっていません。1 から 256 "
+                "までの数をカンマで区切って並べるか、windows と指定してください。"},
+        Refused{{"--sizes", "16,257", "a.lst"},
+                "\"16,257\" はサイズの一覧になっていません。1 から 256 "
+                "までの数をカンマで区切って並べるか、windows と指定してください。"},
+        Refused{{"--sizes", "0", "a.lst"},
+                "\"0\" はサイズの一覧になっていません。1 から 256 "
+                "までの数をカンマで区切って並べるか、windows と指定してください。"},
+        Refused{{"--sizes", "16 ,32", "a.lst"},
+                "\"16 ,32\" はサイズの一覧になっていません。1 から 256 "
+                "までの数をカンマで区切って並べるか、windows と指定してください。"},
+        Refused{
+            {"--sizes", "16", "--png-from", "-1", "a.lst"},
+            "\"-1\" は \"--png-from\" の値になりません。0 から 65535 までの数を指定してください。"},
+        Refused{{"--png-from", "0", "a.lst"},
+                "\"--png-from\" は \"--sizes\" と一緒に使ってください。"},
+        Refused{{"--sizes", "16", "--list", "a.ico"},
+                "\"--sizes\" は \"--list\" と一緒に使えません。"}));
 
 // Files and folders whose names look like options are operands, wherever the options end.
 TEST(CommandLine, AnArgumentNamingAnExistingFileIsAlwaysAnOperand) {
@@ -142,6 +162,36 @@ TEST(CommandLine, AnArgumentNamingAnExistingFileIsAlwaysAnOperand) {
     EXPECT_FALSE(tool.options.strict);
     EXPECT_EQ(tool.operands, (std::vector<std::string>{"--strict"}));
 }
+
+struct SizesValue {
+    std::vector<std::string> args;
+    std::vector<int> sizes;
+    int pngFrom;
+};
+
+class SizesOption : public ::testing::TestWithParam<SizesValue> {};
+
+// The value follows the option as the next argument, whatever it is.
+TEST_P(SizesOption, TakesTheNextArgumentAsItsValue) {
+    const Command command = parseCommandLine(GetParam().args);
+    EXPECT_EQ(command.action, Action::kCompile);
+    EXPECT_EQ(command.options.sizes, GetParam().sizes);
+    EXPECT_EQ(command.options.pngFrom, GetParam().pngFrom);
+    EXPECT_EQ(command.operands, (std::vector<std::string>{"a.lst", "out.ico"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SizesOption,
+    ::testing::Values(
+        SizesValue{{"a.lst", "out.ico"}, {}, 256},
+        SizesValue{
+            {"--sizes", "windows", "a.lst", "out.ico"}, {16, 20, 24, 32, 40, 48, 64, 256}, 256},
+        SizesValue{{"--sizes", "48,1,256,48", "a.lst", "out.ico"}, {48, 1, 256, 48}, 256},
+        SizesValue{{"--png-from", "0", "--sizes", "32", "a.lst", "out.ico"}, {32}, 0},
+        SizesValue{{"--sizes", "16", "--sizes", "24", "--png-from", "9", "--png-from", "65535",
+                    "a.lst", "out.ico"},
+                   {24},
+                   65535}));
 
 }  // namespace
 }  // namespace kestrova
