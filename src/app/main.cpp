@@ -21,6 +21,11 @@
 #ifndef KESTROVA_VERSION
 #define KESTROVA_VERSION "unknown"
 #endif
+// Where the usage sends the reader for the list file format. Windows, which has no manual pages,
+// names the README installed beside the programs instead (src/app/CMakeLists.txt).
+#ifndef KESTROVA_DOCUMENTATION
+#define KESTROVA_DOCUMENTATION "man kestrova (or README.md)"
+#endif
 
 namespace kestrova {
 namespace {
@@ -31,7 +36,7 @@ constexpr const char* kUsage =
     "                                       without OUTPUT a save dialog asks for the name\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is cancelled),\n"
     "1 after an error.\n"
-    "The list file format, its fields and examples: man kestrova (or README.md).\n";
+    "The list file format, its fields and examples: " KESTROVA_DOCUMENTATION ".\n";
 
 // --help and --version are answered only when no file of that name exists, so that every list
 // file name keeps working.
