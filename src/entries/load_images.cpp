@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include "base/error.h"
 #include "entries/icon_reader.h"
 #include "entries/list_line.h"
+#include "entries/list_lines.h"
 #include "entries/read_ahead.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/png_image.h"
@@ -70,18 +72,6 @@ auto namingSource(const std::string& source, Step&& step) {
     } catch (const Error&) {
         rethrowNamingSource(source);
     }
-}
-
-// The size of an existing regular file (or of the one a link leads to), asked of the system once.
-// Only such files count: folders are passed over like missing paths, and so are devices and
-// pipes, whose reading could block or never end.
-std::optional<uint64_t> existingFileSize(const std::string& path) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), ec);
-    if (ec) {
-        return std::nullopt;
-    }
-    return size;
 }
 
 // The low 16 bits of a 32-bit value, as the signed 16-bit fields of a record hold them.
@@ -185,36 +175,70 @@ void addPngRecord(LoadedPng loaded, const std::string& source, EntryList& list, 
     AddData(list, displayName(source) + numberSuffix(imageCounter + 1), std::move(record));
 }
 
+// A list line that names a source to load.
 struct SourceLine {
     std::vector<std::string> fields;
-    SourceKind kind;
-    uint64_t size;  // when the lines were read
+    SourceKind kind = SourceKind::kNone;
+    uint64_t size = 0;            // when the line was read
+    std::error_code unreachable;  // why the system could not look at the path
 };
 
-// The lines that name a source to load, in order. Lines without fields, naming no existing file
-// or with another extension are passed over.
-std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
-    std::vector<SourceLine> sources;
-    for (const std::string& line : lines) {
-        std::vector<std::string> fields = splitListLine(line);
-        if (fields.empty()) {
-            continue;
-        }
-        const std::optional<uint64_t> size = existingFileSize(fields[0]);
-        if (!size) {
-            continue;
-        }
-        const SourceKind kind = kindOf(fields[0]);
-        if (kind != SourceKind::kNone) {
-            sources.push_back({std::move(fields), kind, *size});
+// The fields of a line whose path has the extension of a kind that is loaded; nothing for a line
+// without fields or with another extension.
+std::optional<std::vector<std::string>> loadableFields(std::string_view line) {
+    std::vector<std::string> fields = splitListLine(line);
+    if (fields.empty() || kindOf(fields[0]) == SourceKind::kNone) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+// The line as a source to load, or nothing for a line that is passed over: one without fields or
+// with another extension, or whose path does not exist or names a folder, a device or a pipe
+// (whose reading could block or never end). A regular file counts, and so does a link to one.
+// A path the system cannot look at (a folder on the way that may not be searched, a name too
+// long, a loop of links) may well name a source, and is reported as a file that cannot be opened
+// is. A file where a folder should be on the way (ENOTDIR) is a path that leads nowhere, as
+// surely as a missing name: nothing can exist there.
+std::optional<SourceLine> sourceLine(std::string_view line) {
+    std::optional<std::vector<std::string>> fields = loadableFields(line);
+    if (!fields) {
+        return std::nullopt;
+    }
+    const SourceKind kind = kindOf(fields->front());
+    const std::filesystem::path path = pathFromUtf8(fields->front());
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) {
+        return SourceLine{std::move(*fields), kind, size, {}};
+    }
+    // No regular file there, or none the system could look at: the path's status tells which.
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec || status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    return SourceLine{std::move(*fields), kind, 0, ec};
+}
+
+// The next line of `lines` that names a source to load.
+std::optional<SourceLine> nextSource(ListLines& lines) {
+    while (const std::optional<std::string_view> line = lines.next()) {
+        if (std::optional<SourceLine> source = sourceLine(*line)) {
+            return source;
         }
     }
-    return sources;
+    return std::nullopt;
 }
 
 // Starting and ending a thread costs about as much as loading a few small files: a second
 // thread pays for a megabyte of sources.
 constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
+
+// Sources read and decoded ahead of the one being added: enough to keep two threads busy, few
+// enough that what they hold (about their files' size each, see heldBytes) stays small beside
+// the entries.
+constexpr size_t kMostSourcesAhead = 8;
+constexpr uint64_t kMostBytesAhead = uint64_t{64} << 20;
 
 // A source read, and decoded or validated as its kind asks: the record of a bitmap file, the
 // bytes of an icon or cursor file given in memory or the parts of one read from its file (whose
@@ -248,10 +272,22 @@ Bitmap readBmpFile(const std::filesystem::path& path) {
     });
 }
 
+bool leftInPlace(const SourceLine& source, PngFileAccess pngAccess) {
+    return source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
+           source.size >= kSmallestFileLeftInPlace;
+}
+
+// The bytes a source holds once it is prepared, about: none for a PNG file left in place.
+uint64_t heldBytes(const SourceLine& source, PngFileAccess pngAccess) {
+    return leftInPlace(source, pngAccess) ? 0 : source.size;
+}
+
 PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
     const std::filesystem::path path = pathFromUtf8(source.fields[0]);
-    if (source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
-        source.size >= kSmallestFileLeftInPlace) {
+    if (source.unreachable) {
+        throw cannotOpenError(path, source.unreachable);
+    }
+    if (leftInPlace(source, pngAccess)) {
         LoadedPng loaded;
         CheckedFile file;
         loaded.header = PngImage::validateFile(path, file);
@@ -267,49 +303,74 @@ PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
     return prepareBytes(source.kind, readFile(path));
 }
 
-// Adds the entries of a prepared source with the settings of its list line.
+// Adds the entries of a prepared source with the settings of its list line. An entry past the
+// icon's limits is refused as it is appended, naming its source (and the image of an icon file,
+// whose reader names it).
 void addPrepared(PreparedSource prepared, const std::vector<std::string>& fields, EntryList& list,
                  int& imageCounter) {
-    if (auto* record = std::get_if<TDataStruct>(&prepared)) {
-        addBitmapRecord(std::move(*record), fields, list);
-    } else if (auto* iconBytes = std::get_if<std::vector<uint8_t>>(&prepared)) {
+    if (auto* iconBytes = std::get_if<std::vector<uint8_t>>(&prepared)) {
         readIconImages(*iconBytes, fields, list, imageCounter);
     } else if (auto* iconParts = std::get_if<IconFileParts>(&prepared)) {
         readIconImages(*iconParts, fields, list, imageCounter);
+    } else if (auto* record = std::get_if<TDataStruct>(&prepared)) {
+        namingSource(fields[0], [&] { addBitmapRecord(std::move(*record), fields, list); });
     } else if (auto* png = std::get_if<LoadedPng>(&prepared)) {
-        addPngRecord(std::move(*png), fields[0], list, imageCounter);
+        namingSource(fields[0],
+                     [&] { addPngRecord(std::move(*png), fields[0], list, imageCounter); });
     }
 }
 
 }  // namespace
 
-void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
-    const std::vector<SourceLine> sources = sourceLines(lines);
-    uint64_t totalBytes = 0;
-    for (const SourceLine& source : sources) {
-        totalBytes += source.size;
-    }
+void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess) {
     // Reading and decoding the files is most of the work of loading: a second thread does it
-    // ahead while this one adds the entries in order, meeting the same first error.
-    ReadAhead<PreparedSource> ahead(
-        sources.size(), [&](size_t i) { return prepareFile(sources[i], pngAccess); },
-        totalBytes >= kWorthAWorker);
-
+    // ahead while this one adds the entries in order, meeting the same first error. Errors of a
+    // source name it.
+    ReadAhead<SourceLine, PreparedSource> ahead(kMostSourcesAhead, [&](const SourceLine& source) {
+        return namingSource(source.fields[0], [&] { return prepareFile(source, pngAccess); });
+    });
+    uint64_t bytesGiven = 0;
+    uint64_t bytesAhead = 0;  // held by the sources given and not added yet
+    bool linesLeft = true;
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        const std::vector<std::string>& fields = sources[i].fields;
-        addPrepared(namingSource(fields[0], [&] { return ahead.take(i); }), fields, list,
-                    imageCounter);
+    for (;;) {
+        // Lines are looked at only as far ahead as sources are read ahead, so that a line past
+        // an icon's limits ends the call before the lines after it cost anything.
+        while (linesLeft && !ahead.full() &&
+               (ahead.waiting() == 0 || bytesAhead < kMostBytesAhead)) {
+            std::optional<SourceLine> source = nextSource(lines);
+            if (!source) {
+                linesLeft = false;
+                break;
+            }
+            bytesGiven += source->size;
+            bytesAhead += heldBytes(*source, pngAccess);
+            if (bytesGiven >= kWorthAWorker) {
+                ahead.startWorker();
+            }
+            ahead.give(std::move(*source));
+        }
+        if (ahead.waiting() == 0) {
+            return;
+        }
+        auto [source, prepared] = ahead.take();
+        bytesAhead -= heldBytes(source, pngAccess);
+        addPrepared(std::move(prepared), source.fields, list, imageCounter);
     }
 }
 
-std::vector<std::filesystem::path> sourceFiles(const std::vector<std::string>& lines) {
-    std::vector<std::filesystem::path> files;
-    for (const SourceLine& source : sourceLines(lines)) {
-        files.push_back(pathFromUtf8(source.fields[0]));
+void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
+    LoadImages(ListLines(lines), list, pngAccess);
+}
+
+void forEachSourcePath(ListLines lines,
+                       const std::function<void(const std::filesystem::path&)>& visit) {
+    while (const std::optional<std::string_view> line = lines.next()) {
+        if (const std::optional<std::vector<std::string>> fields = loadableFields(*line)) {
+            visit(pathFromUtf8(fields->front()));
+        }
     }
-    return files;
 }
 
 void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "entries/entry_list.h"
+#include "entries/list_lines.h"
 
 namespace kestrova {
 
@@ -17,13 +19,20 @@ namespace kestrova {
 enum class PngFileAccess { kHold, kLeaveLargeInPlace };
 
 /// Reads each list line in order and appends the entries it yields to `list`. Lines without
-/// fields, naming no existing file, or with an extension other than .bmp, .png, .ico or .cur
-/// are passed over silently. The first error ends the call; entries appended before it stay.
+/// fields, with an extension other than .bmp, .png, .ico or .cur, or whose path does not exist
+/// or names a folder or another kind of file than a regular one, are passed over silently; a
+/// path that may exist but cannot be looked at (a folder on the way that may not be searched, a
+/// name too long, a loop of links) is an error, as a file that cannot be opened is. The first
+/// error ends the call, an entry past the icon's limits (icon_size.h) too; entries appended
+/// before it stay, and the lines after it are not looked at.
+void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess = PngFileAccess::kHold);
 void LoadImages(const std::vector<std::string>& lines, EntryList& list,
                 PngFileAccess pngAccess = PngFileAccess::kHold);
 
-/// The files that LoadImages reads for `lines`, in order.
-std::vector<std::filesystem::path> sourceFiles(const std::vector<std::string>& lines);
+/// Calls `visit` with the path of each line of `lines` that names a file of a kind LoadImages
+/// loads, in order, whether or not the file exists: all the files LoadImages may read for them.
+void forEachSourcePath(ListLines lines,
+                       const std::function<void(const std::filesystem::path&)>& visit);
 
 /// One step of LoadImages on a source whose bytes are read already: `fields` is its list line
 /// split into fields, and the extension of fields[0] (.bmp, .png, .ico or .cur, in any case)

@@ -2,7 +2,6 @@
 // Doing the jobs of a sequence ahead, on a second thread, while the caller takes their results
 // in order: the loader reads and decodes the source files of a list this way.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -15,31 +14,30 @@
 
 namespace kestrova {
 
-/// Runs job(0) ... job(count - 1) on a worker thread, one after another, when `withWorker` and
-/// the machine has a second core. take(i) hands over job i's result, or rethrows its error
-/// exactly as calling job(i) would have thrown it; a job the worker has not started is done by
-/// the caller at once, and while the worker is still on job i the caller does the next jobs
-/// nobody has started, so both threads keep working. Which error the caller meets, and when, is
-/// therefore the same as without the worker. Jobs must be safe to run on either thread. The
-/// destructor stops the worker after its current job and waits for it.
-template <typename Result>
+/// Runs the jobs given to it in order, on a worker thread once startWorker() was called and the
+/// machine has a second core. take() hands over the oldest job with its result, or rethrows its
+/// error exactly as running the job would have thrown it; a job the worker has not started is
+/// done by the caller at once, and while the worker is still on it the caller does the next
+/// jobs nobody has started, so both threads keep working. Which error the caller meets, and
+/// when, is therefore the same as without the worker. At most `capacity` jobs wait at once, so
+/// the results held ahead are bounded however long the sequence is. Jobs must be safe to run on
+/// either thread. The destructor stops the worker after its current job and waits for it.
+template <typename Job, typename Result>
 class ReadAhead {
   public:
-    ReadAhead(size_t count, std::function<Result(size_t)> job, bool withWorker)
-        : m_count(count), m_job(std::move(job)) {
-        // Without a worker every job is simply done when it is taken, and no results are kept.
-        if (!withWorker || count < 2 || std::thread::hardware_concurrency() < 2) {
-            return;
-        }
-        m_slots.reset(new Slot[count]);
-        try {
-            m_worker = std::thread([this] { work(); });
-        } catch (const std::system_error&) {
-            m_slots.reset();
-        }
-    }
+    struct Done {
+        Job job;
+        Result result;
+    };
+
+    ReadAhead(size_t capacity, std::function<Result(const Job&)> run)
+        : m_capacity(capacity), m_run(std::move(run)), m_slots(new Slot[capacity]) {}
     ~ReadAhead() {
-        m_stopping = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
         if (m_worker.joinable()) {
             m_worker.join();
         }
@@ -47,74 +45,110 @@ class ReadAhead {
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    Result take(size_t index) {
-        if (!m_slots) {
-            return m_job(index);
+    /// The jobs given and not yet taken.
+    size_t waiting() const {
+        std::lock_guard lock(m_mutex);
+        return m_given - m_taken;
+    }
+    bool full() const { return waiting() == m_capacity; }
+
+    /// Adds a job after the ones given before; the sequence must not be full().
+    void give(Job job) {
+        {
+            std::lock_guard lock(m_mutex);
+            Slot& slot = slotOf(m_given);
+            slot.job = std::move(job);
+            ++m_given;
         }
-        Slot& slot = m_slots[index];
-        if (claim(slot)) {
-            run(slot);
+        m_changed.notify_all();
+    }
+
+    /// Starts the worker, unless it runs already or the machine has a single core.
+    void startWorker() {
+        if (m_worker.joinable() || std::thread::hardware_concurrency() < 2) {
+            return;
         }
-        for (size_t next = index + 1;
-             next < m_count && slot.state.load(std::memory_order_acquire) != kDone; ++next) {
-            if (claim(m_slots[next])) {
-                run(m_slots[next]);
+        try {
+            m_worker = std::thread([this] { work(); });
+        } catch (const std::system_error&) {
+            // Without a thread the caller does every job itself.
+        }
+    }
+
+    /// The oldest job given and not taken (there must be one), with its result.
+    Done take() {
+        std::unique_lock lock(m_mutex);
+        Slot& slot = slotOf(m_taken);
+        while (!slot.done) {
+            if (m_started < m_given) {
+                runNext(lock);
+            } else {
+                m_changed.wait(lock);
             }
         }
-        {
-            std::unique_lock lock(m_doneMutex);
-            m_done.wait(lock, [&] { return slot.state.load(std::memory_order_acquire) == kDone; });
+        ++m_taken;
+        slot.done = false;
+        Done done{std::move(slot.job), std::move(slot.result)};
+        const std::exception_ptr error = std::exchange(slot.error, nullptr);
+        lock.unlock();
+        m_changed.notify_all();
+        if (error) {
+            std::rethrow_exception(error);
         }
-        if (slot.error) {
-            std::rethrow_exception(slot.error);
-        }
-        return std::move(slot.result);
+        return done;
     }
 
   private:
-    enum State : int { kPending, kClaimed, kDone };
-
     struct Slot {
-        std::atomic<int> state{kPending};
+        bool done = false;
+        Job job{};
         Result result{};
         std::exception_ptr error;
     };
 
-    static bool claim(Slot& slot) {
-        int pending = kPending;
-        return slot.state.compare_exchange_strong(pending, kClaimed);
-    }
+    Slot& slotOf(size_t index) { return m_slots[index % m_capacity]; }
 
-    void run(Slot& slot) {
+    // Runs the oldest job nobody has started, without the lock. Its slot is not touched by the
+    // other thread until it is done: the caller waits for it, and it is not given again before
+    // it was taken.
+    void runNext(std::unique_lock<std::mutex>& lock) {
+        Slot& slot = slotOf(m_started++);
+        lock.unlock();
         try {
-            slot.result = m_job(static_cast<size_t>(&slot - m_slots.get()));
+            slot.result = m_run(slot.job);
         } catch (...) {
             slot.error = std::current_exception();
         }
-        // Under the mutex, so that a caller that has just found the job unfinished is already
-        // waiting when told. (std::atomic::wait is not used: with mingw-w64's libstdc++ a waiter
-        // now and then misses its notification and sleeps for ever.)
-        {
-            std::lock_guard lock(m_doneMutex);
-            slot.state.store(kDone, std::memory_order_release);
-        }
-        m_done.notify_all();
+        lock.lock();
+        slot.done = true;
+        m_changed.notify_all();
     }
 
     void work() {
-        for (size_t i = 0; i < m_count && !m_stopping; ++i) {
-            if (claim(m_slots[i])) {
-                run(m_slots[i]);
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (m_started < m_given) {
+                runNext(lock);
+            } else {
+                m_changed.wait(lock);
             }
         }
     }
 
-    size_t m_count;
-    std::function<Result(size_t)> m_job;
+    const size_t m_capacity;
+    std::function<Result(const Job&)> m_run;
     std::unique_ptr<Slot[]> m_slots;
-    std::mutex m_doneMutex;
-    std::condition_variable m_done;
-    std::atomic<bool> m_stopping{false};
+    // Jobs are counted from the first given: those below m_taken were taken, those below
+    // m_started were started, those below m_given were given.
+    size_t m_taken = 0;
+    size_t m_started = 0;
+    size_t m_given = 0;
+    bool m_stopping = false;
+    mutable std::mutex m_mutex;
+    // Told when a job is given, done or taken, and when the worker is to stop. (std::atomic::wait
+    // is not used: with mingw-w64's libstdc++ a waiter now and then misses its notification and
+    // sleeps for ever.)
+    std::condition_variable m_changed;
     std::thread m_worker;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "entries/icon_size.h"
 #include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
@@ -26,18 +27,6 @@ constexpr uint32_t kCompressionBitfields = 3;
 // pixel is no channel bit.
 constexpr uint32_t kWhite555 = 0x7FFF;
 constexpr uint32_t kWhite565 = 0xFFFF;
-
-size_t colourTableEntries(int bits) {
-    return bits <= 8 ? size_t{1} << bits : 0;
-}
-
-uint64_t rowsBytes(int32_t width, int32_t height, int bits) {
-    return uint64_t{stride(width, bits)} * static_cast<uint64_t>(height);
-}
-
-int writtenBitCount(const TDataStruct& entry) {
-    return entry.TransMode == tmAlpha ? 32 : entry.Bitmap.bitCount();
-}
 
 bool writesColourMasks(const Bitmap& image) {
     return image.bitCount() == 16 && image.is565();
@@ -356,20 +345,12 @@ void appendImageHeader(ByteWriter& writer, int32_t width, int32_t height, int bi
 
 EntryImageSize MeasureEntryImage(TDataStruct& entry) {
     Bitmap& bitmap = entry.Bitmap;
-    const int32_t width = bitmap.width();
-    const int32_t height = bitmap.height();
-    entry.MaskSize = static_cast<int64_t>(rowsBytes(width, height, 1));
+    entry.MaskSize = static_cast<int64_t>(rowsBytes(bitmap.width(), bitmap.height(), 1));
     bitmap.requireWritableLayout();
     if (entry.TransMode == tmAlpha && bitmap.bitCount() == 24) {
         bitmap = convertTo32(bitmap);
     }
-    const int bits = writtenBitCount(entry);
-    // Within 32 bits: the pixel limit keeps even a 32-bit copy of any bitmap at kMaxBitmapBytes.
-    const uint64_t xorBytes = rowsBytes(width, height, bits);
-    const bool masks = bits == 16 && bitmap.is565();
-    const uint64_t bytes = kInfoHeaderSize + (masks ? 12 : 0) + 4 * colourTableEntries(bits) +
-                           xorBytes + static_cast<uint64_t>(entry.MaskSize);
-    return EntryImageSize{bits, static_cast<uint32_t>(bytes)};
+    return bitmapImageSize(entry);
 }
 
 void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWriter& write,

@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "entries/data_struct.h"
+#include "entries/icon_size.h"
 #include "imaging/bitmap.h"
 
 namespace kestrova {
-
-struct EntryImageSize {
-    int bitCount = 0;    // bits per pixel of the XOR image as written
-    uint32_t bytes = 0;  // length of the image data
-};
 
 /// Sets MaskSize, converts a 24-bit tmAlpha bitmap to 32 bits in place, and returns the written
 /// depth and the image data's length. Throws ImageFormatError "画像フォーマットが不正です" for

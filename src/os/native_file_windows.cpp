@@ -199,6 +199,9 @@ std::string errorText(const std::error_code& code) {
     if (code.category() != std::system_category()) {
         return code.message();
     }
+    // Language 0 takes the text in the user's language (the thread's, then the user's default
+    // language) where Windows has it, and falls back to the system's and to English where not; a
+    // language named outright would give no text at all where it is missing.
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -214,6 +217,12 @@ std::string errorText(const std::error_code& code) {
         message.pop_back();
     }
     return utf8FromPath(std::filesystem::path(message));
+}
+
+void removeTemporaryFileIfAbandoned(const std::filesystem::path& path) {
+    // A living run holds its file open without sharing, so the file can be removed only when the
+    // run that made it has ended.
+    DeleteFileW(path.c_str());
 }
 
 }  // namespace kestrova

@@ -12,8 +12,8 @@ namespace kestrova::test {
 namespace {
 
 bool entryPanelReset(const FakeView& view) {
-    return view.preview == nullptr && view.entryPanel.width.empty() &&
-           view.entryPanel.mask.empty() && !view.entryPanel.groupEnabled;
+    return view.preview.empty() && view.entryPanel.width.empty() && view.entryPanel.mask.empty() &&
+           !view.entryPanel.groupEnabled;
 }
 
 TEST(AddTest, ToAnEmptyListSelectsTheFirstEntry) {

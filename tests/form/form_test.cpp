@@ -29,7 +29,7 @@ TEST(FormShowTest, FirstShowResetsAndLaterShowsChangeNothing) {
     EXPECT_EQ(view.entryPanel.corner, 0);
     EXPECT_EQ(view.entryPanel.colour, kTeal);
     EXPECT_EQ(view.listButtons, ListButtonState{});
-    EXPECT_EQ(view.preview, nullptr);
+    EXPECT_TRUE(view.preview.empty());
     EXPECT_EQ(form.openRequest().filterIndex, 1);
     EXPECT_FALSE(form.scrollTimerOn());
 

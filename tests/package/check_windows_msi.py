@@ -25,14 +25,15 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
 
 def start_menu_entries():
-    """The Start menu's Kestrova entries, for all users or for the user."""
-    return [link for link in DRIVE_C.rglob("Kestrova.lnk") if "Start Menu" in link.parts]
+    """Kestrova's Start-menu entries, for all users or for the user, wherever the prefix keeps
+    those folders (their names follow the locale)."""
+    return list(DRIVE_C.rglob("Kestrova.lnk"))
 
 
 def listed_as_installed():
-    listing = run(["wine", "reg", "query", UNINSTALL_KEY, "/s"], text=True)
+    listing = run(["wine", "reg", "query", UNINSTALL_KEY, "/s"])
     return any(line.split() == ["DisplayName", "REG_SZ", "Kestrova"]
-               for line in listing.stdout.splitlines())
+               for line in listing.stdout.decode("utf-8", "replace").splitlines())
 
 
 def check_installed():

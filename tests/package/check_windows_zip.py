@@ -1,18 +1,21 @@
 #!/usr/bin/python3
 """Checks the Windows zip that scripts/package-windows built, as a Windows user would meet it:
-its file list, the executables' icon and version information, and kestrova.exe and kestrova.com
-unpacked into a folder of their own and run under Wine on a copy of the examples.
+its file list, the executables' icon, version information and application manifest, and
+kestrova.exe and kestrova.com unpacked into a folder of their own and run under Wine on a copy of
+the examples.
 
     check_windows_zip.py ZIP SOURCE_TREE HOST_KESTROVA APP_ICON
 
 WINEPREFIX and a running Wine server come from scripts/test-windows. The icon each program
 writes must be the one the Linux program (HOST_KESTROVA) writes from the same list, and each
-program's icon resource must hold every image of Kestrova's own icon (APP_ICON)."""
+program's icon resource must hold every image of Kestrova's own icon (APP_ICON), and its manifest
+ask Windows for what the window needs."""
 
 import shutil
 import struct
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
@@ -103,6 +106,32 @@ def check_version_resource(exe, work):
               f"{exe.name}, table {language}: {strings}")
 
 
+def check_manifest_resource(exe, work):
+    """The manifest Windows reads as the program starts (RT_MANIFEST 1): well formed, and asking
+    for common controls 6, display scaling per monitor (v2, with the older forms for systems that
+    lack it), long paths, and naming Windows 10 among the systems it supports."""
+    extracted = work / "manifest.xml"
+    result = run(["wrestool", "-x", "--raw", "--type=24", "--name=1", "-o", str(extracted),
+                  str(exe)])
+    check(result.returncode == 0 and extracted.exists(), f"no manifest resource: {result.stderr}")
+    if not extracted.exists():
+        return
+    root = ElementTree.fromstring(extracted.read_bytes())
+    found = {element.tag.split("}")[-1]: element for element in root.iter()}
+    identities = [element.attrib for element in root.iter()
+                  if element.tag.endswith("assemblyIdentity")]
+    check(any(identity.get("name") == "Microsoft.Windows.Common-Controls" and
+              identity.get("version") == "6.0.0.0" for identity in identities),
+          f"{exe.name}: no common controls 6 in {identities}")
+    settings = {tag: (found[tag].text or "").strip() for tag in
+                ("dpiAware", "dpiAwareness", "longPathAware") if tag in found}
+    check(settings == {"dpiAware": "true/pm", "dpiAwareness": "PerMonitorV2, PerMonitor",
+                       "longPathAware": "true"}, f"{exe.name}: settings {settings}")
+    systems = {element.get("Id") for element in root.iter() if element.tag.endswith("supportedOS")}
+    check("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" in systems, f"{exe.name}: supported {systems}")
+    extracted.unlink()
+
+
 def check_runs(programs, work):
     shutil.copytree(SOURCE / "examples", work / "examples")
     reference = run([str(HOST), "examples/app.lst", "reference.ico"], cwd=work)
@@ -131,6 +160,7 @@ def main():
         for program in programs:
             check_icon_resource(program, work)
             check_version_resource(program, work)
+            check_manifest_resource(program, work)
         check_runs(programs, work)
     finish("zip check")
 
