@@ -21,6 +21,11 @@
 #ifndef KESTROVA_VERSION
 #define KESTROVA_VERSION "unknown"
 #endif
+// Where the usage sends the reader for the list file format. Windows, which has no manual pages,
+// names the README installed beside the programs instead (src/programs/CMakeLists.txt).
+#ifndef KESTROVA_DOCUMENTATION
+#define KESTROVA_DOCUMENTATION "man kestrova (or README.md)"
+#endif
 
 namespace kestrova {
 namespace {
@@ -49,7 +54,7 @@ constexpr const char* kUsage =
     "                      as PNG, smaller ones as bitmaps (default 256; 0: all PNG)\n"
     "Exit code 0 on success (also when LISTFILE does not exist or the dialog is\n"
     "cancelled), 1 after an error or a failed check, 2 for a wrong command line.\n"
-    "The list file format, its fields and examples: man kestrova (or README.md).\n";
+    "The list file format, its fields and examples: " KESTROVA_DOCUMENTATION ".\n";
 
 void writeStandardOutput(const std::string& text) {
     std::fputs(text.c_str(), stdout);
