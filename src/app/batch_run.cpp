@@ -47,7 +47,9 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
         refuseInputAsOutput(pathFromUtf8(args[1]), listPath, lines);
     }
     EntryList entries;
-    LoadImages(lines, entries, PngFileAccess::kLeaveLargeInPlace);
+    LoadOptions loading;
+    loading.pngAccess = PngFileAccess::kLeaveLargeInPlace;
+    LoadImages(lines, entries, loading);
 
     // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;

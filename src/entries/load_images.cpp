@@ -1,5 +1,6 @@
 #include "entries/load_images.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,12 +14,13 @@
 #include "base/error.h"
 #include "entries/icon_reader.h"
 #include "entries/list_line.h"
-#include "entries/read_ahead.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/png_image.h"
 #include "imaging/png_stream_check.h"
 #include "imaging/shared_bytes.h"
 #include "os/file_io.h"
+#include "os/ordered_jobs.h"
+#include "os/usable_cores.h"
 
 namespace kestrova {
 
@@ -212,9 +214,12 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
     return sources;
 }
 
-// Starting and ending a thread costs about as much as loading a few small files: a second
-// thread pays for a megabyte of sources.
-constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
+// Starting and ending threads costs about as much as loading a few small files: threads pay for
+// a megabyte of sources.
+constexpr uint64_t kWorthWorkers = uint64_t{1} << 20;
+// What the sources read ahead of the one whose entries are being added may hold in memory, by
+// their sizes; a PNG file checked where it lies holds only its worker's buffer.
+constexpr uint64_t kBytesReadAhead = uint64_t{64} << 20;
 
 // A source read, and decoded or validated as its kind asks: the record of a bitmap file, the
 // bytes of an icon or cursor file given in memory or the parts of one read from its file (whose
@@ -248,10 +253,15 @@ Bitmap readBmpFile(const std::filesystem::path& path) {
     });
 }
 
+// Whether the source is a PNG file checked where it lies rather than read into memory.
+bool leftInPlace(const SourceLine& source, PngFileAccess pngAccess) {
+    return source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
+           source.size >= kSmallestFileLeftInPlace;
+}
+
 PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
     const std::filesystem::path path = pathFromUtf8(source.fields[0]);
-    if (source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
-        source.size >= kSmallestFileLeftInPlace) {
+    if (leftInPlace(source, pngAccess)) {
         LoadedPng loaded;
         CheckedFile file;
         loaded.header = PngImage::validateFile(path, file);
@@ -281,26 +291,42 @@ void addPrepared(PreparedSource prepared, const std::vector<std::string>& fields
     }
 }
 
-}  // namespace
-
-void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
-    const std::vector<SourceLine> sources = sourceLines(lines);
+// Threads for the sources: one per usable core, no more than there are sources, and none for a
+// few small files.
+size_t workersFor(const std::vector<SourceLine>& sources) {
     uint64_t totalBytes = 0;
     for (const SourceLine& source : sources) {
         totalBytes += source.size;
     }
-    // Reading and decoding the files is most of the work of loading: a second thread does it
-    // ahead while this one adds the entries in order, meeting the same first error.
-    ReadAhead<PreparedSource> ahead(
-        sources.size(), [&](size_t i) { return prepareFile(sources[i], pngAccess); },
-        totalBytes >= kWorthAWorker);
+    const size_t cores = usableCores();
+    if (cores < 2 || totalBytes < kWorthWorkers) {
+        return 0;
+    }
+    return std::min(cores, sources.size());
+}
+
+}  // namespace
+
+void LoadImages(const std::vector<std::string>& lines, EntryList& list,
+                const LoadOptions& options) {
+    const std::vector<SourceLine> sources = sourceLines(lines);
+    // Reading and checking the files is most of the work of loading: worker threads do it while
+    // this one adds the entries in list order, meeting the same first error.
+    std::vector<uint64_t> weights;
+    for (const SourceLine& source : sources) {
+        weights.push_back(leftInPlace(source, options.pngAccess) ? 0 : source.size);
+    }
+    const JobLimits limits{options.workers.value_or(workersFor(sources)), kBytesReadAhead};
+    OrderedJobs<PreparedSource> jobs(
+        sources.size(), [&](size_t i) { return prepareFile(sources[i], options.pngAccess); },
+        std::move(weights), limits);
 
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        const std::vector<std::string>& fields = sources[i].fields;
-        addPrepared(namingSource(fields[0], [&] { return ahead.take(i); }), fields, list,
-                    imageCounter);
+    for (const SourceLine& source : sources) {
+        const std::vector<std::string>& fields = source.fields;
+        addPrepared(namingSource(fields[0], [&] { return jobs.takeNext(options.whileWaiting); }),
+                    fields, list, imageCounter);
     }
 }
 

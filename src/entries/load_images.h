@@ -1,8 +1,11 @@
 #pragma once
 // LoadImages: turns list lines into entries.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +19,24 @@ namespace kestrova {
 /// may make to a file; a batch run, which writes the icon right after loading, leaves them.
 enum class PngFileAccess { kHold, kLeaveLargeInPlace };
 
+/// How LoadImages goes about its work. Nothing here changes the entries it appends or the error
+/// it ends with.
+struct LoadOptions {
+    PngFileAccess pngAccess = PngFileAccess::kHold;
+    /// Called on the calling thread, now and then, while it waits for sources being read on other
+    /// threads: the window lets its pending events run, so that it repaints.
+    std::function<void()> whileWaiting;
+    /// Threads that read and check the sources; by default as many as the usable cores, the
+    /// count of sources and their size make worthwhile. 0 reads them on the calling thread.
+    std::optional<size_t> workers;
+};
+
 /// Reads each list line in order and appends the entries it yields to `list`. Lines without
 /// fields, naming no existing file, or with an extension other than .bmp, .png, .ico or .cur
 /// are passed over silently. The first error ends the call; entries appended before it stay.
+/// The sources are read and checked on several threads where that pays.
 void LoadImages(const std::vector<std::string>& lines, EntryList& list,
-                PngFileAccess pngAccess = PngFileAccess::kHold);
+                const LoadOptions& options = {});
 
 /// The files that LoadImages reads for `lines`, in order.
 std::vector<std::filesystem::path> sourceFiles(const std::vector<std::string>& lines);
