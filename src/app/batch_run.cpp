@@ -1,6 +1,7 @@
 #include "app/batch_run.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -43,12 +44,18 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
     // The entries live only until the icon is written, so large PNG files may stay where they
     // are until then.
     const std::vector<std::string> lines = readListFile(listPath);
+    // With the output named, large PNG files go into its temporary file as they are checked.
+    std::optional<ReplacingWrite> output;
     if (args.size() >= 2) {
         refuseInputAsOutput(pathFromUtf8(args[1]), listPath, lines);
+        if (!args[1].empty()) {
+            output.emplace(pathFromUtf8(args[1]));
+        }
     }
     EntryList entries;
     LoadOptions loading;
     loading.pngAccess = PngFileAccess::kLeaveLargeInPlace;
+    loading.iconOutput = output ? &*output : nullptr;
     LoadImages(lines, entries, loading);
 
     // An empty output name, given or chosen, means that nothing is written.
@@ -59,7 +66,9 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask) {
         outputName = *chosen;
         refuseInputAsOutput(pathFromUtf8(outputName), listPath, lines);
     }
-    if (!outputName.empty()) {
+    if (output) {
+        MakeIcon(entries, *output);
+    } else if (!outputName.empty()) {
         MakeIcon(entries, pathFromUtf8(outputName));
     }
     ClearData(entries);

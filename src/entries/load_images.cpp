@@ -259,12 +259,13 @@ bool leftInPlace(const SourceLine& source, PngFileAccess pngAccess) {
            source.size >= kSmallestFileLeftInPlace;
 }
 
-PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
+PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess,
+                           const WriteAheadPlace& ahead) {
     const std::filesystem::path path = pathFromUtf8(source.fields[0]);
     if (leftInPlace(source, pngAccess)) {
         LoadedPng loaded;
         CheckedFile file;
-        loaded.header = PngImage::validateFile(path, file);
+        loaded.header = PngImage::validateFile(path, file, ahead);
         loaded.bytes = SharedBytes(std::move(file));
         return loaded;
     }
@@ -289,6 +290,36 @@ void addPrepared(PreparedSource prepared, const std::vector<std::string>& fields
     } else if (auto* png = std::get_if<LoadedPng>(&prepared)) {
         addPngRecord(std::move(*png), fields[0], list, imageCounter);
     }
+}
+
+// An icon holds a 6-byte header and a 16-byte directory entry per image before the images'
+// data, in list order without gaps; its count and offsets are 16- and 32-bit fields.
+constexpr uint64_t kIconHeaderSize = 6;
+constexpr uint64_t kIconDirEntrySize = 16;
+constexpr size_t kMostIconImages = 0xFFFF;
+constexpr uint64_t kLargestIcon = 0xFFFFFFFF;
+
+// Where each source's bytes will lie in an icon made of the entries loaded, when every source is
+// a PNG file, which makes one entry of its own size; nothing for the other sources and lists.
+// Should a file change its size meanwhile, its check writes nothing ahead.
+std::vector<WriteAheadPlace> writeAheadPlaces(const std::vector<SourceLine>& sources,
+                                              ReplacingWrite* output) {
+    std::vector<WriteAheadPlace> places(sources.size());
+    const bool allPng = std::all_of(sources.begin(), sources.end(), [](const SourceLine& source) {
+        return source.kind == SourceKind::kPng;
+    });
+    if (output == nullptr || !allPng || sources.size() > kMostIconImages) {
+        return places;
+    }
+    uint64_t offset = kIconHeaderSize + kIconDirEntrySize * sources.size();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (offset + sources[i].size > kLargestIcon) {
+            break;  // the icon would fail to be written: nothing is written ahead from here on
+        }
+        places[i] = {output, offset, sources[i].size};
+        offset += sources[i].size;
+    }
+    return places;
 }
 
 // Threads for the sources: one per usable core, no more than there are sources, and none for a
@@ -316,9 +347,11 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list,
     for (const SourceLine& source : sources) {
         weights.push_back(leftInPlace(source, options.pngAccess) ? 0 : source.size);
     }
+    const std::vector<WriteAheadPlace> places = writeAheadPlaces(sources, options.iconOutput);
     const JobLimits limits{options.workers.value_or(workersFor(sources)), kBytesReadAhead};
     OrderedJobs<PreparedSource> jobs(
-        sources.size(), [&](size_t i) { return prepareFile(sources[i], options.pngAccess); },
+        sources.size(),
+        [&](size_t i) { return prepareFile(sources[i], options.pngAccess, places[i]); },
         std::move(weights), limits);
 
     // Numbers the images of icon and cursor files; PNG files are numbered after it.

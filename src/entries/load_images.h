@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "entries/entry_list.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 
@@ -29,6 +30,10 @@ struct LoadOptions {
     /// Threads that read and check the sources; by default as many as the usable cores, the
     /// count of sources and their size make worthwhile. 0 reads them on the calling thread.
     std::optional<size_t> workers;
+    /// The icon that the entries are written to next, if known: where every source is a PNG
+    /// file, the place of each one's bytes in it is known before it is read, and the files left
+    /// in place are copied there as they are checked (MakeIcon then passes over them).
+    ReplacingWrite* iconOutput = nullptr;
 };
 
 /// Reads each list line in order and appends the entries it yields to `list`. Lines without
