@@ -214,9 +214,9 @@ std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
     return sources;
 }
 
-// Starting and ending threads costs about as much as loading a few small files: threads pay for
-// a megabyte of sources.
-constexpr uint64_t kWorthWorkers = uint64_t{1} << 20;
+// Starting a thread costs about as much as checking this much of the sources: below twice this
+// the sources are read on the calling thread.
+constexpr uint64_t kBytesPerWorker = uint64_t{192} << 10;
 // What the sources read ahead of the one whose entries are being added may hold in memory, by
 // their sizes; a PNG file checked where it lies holds only its worker's buffer.
 constexpr uint64_t kBytesReadAhead = uint64_t{64} << 20;
@@ -299,11 +299,12 @@ constexpr uint64_t kIconDirEntrySize = 16;
 constexpr size_t kMostIconImages = 0xFFFF;
 constexpr uint64_t kLargestIcon = 0xFFFFFFFF;
 
-// Where each source's bytes will lie in an icon made of the entries loaded, when every source is
-// a PNG file, which makes one entry of its own size; nothing for the other sources and lists.
-// Should a file change its size meanwhile, its check writes nothing ahead.
+// Where the bytes of each PNG file checked in place will lie in an icon made of the entries
+// loaded, when every source is a PNG file, which makes one entry of its own size; nothing for the
+// other sources and lists. The icon's temporary file is made only when something can be written
+// ahead. Should a file change its size meanwhile, its check writes nothing ahead.
 std::vector<WriteAheadPlace> writeAheadPlaces(const std::vector<SourceLine>& sources,
-                                              ReplacingWrite* output) {
+                                              PngFileAccess pngAccess, ReplacingWrite* output) {
     std::vector<WriteAheadPlace> places(sources.size());
     const bool allPng = std::all_of(sources.begin(), sources.end(), [](const SourceLine& source) {
         return source.kind == SourceKind::kPng;
@@ -312,28 +313,33 @@ std::vector<WriteAheadPlace> writeAheadPlaces(const std::vector<SourceLine>& sou
         return places;
     }
     uint64_t offset = kIconHeaderSize + kIconDirEntrySize * sources.size();
+    bool any = false;
     for (size_t i = 0; i < sources.size(); ++i) {
         if (offset + sources[i].size > kLargestIcon) {
             break;  // the icon would fail to be written: nothing is written ahead from here on
         }
-        places[i] = {output, offset, sources[i].size};
+        if (leftInPlace(sources[i], pngAccess)) {
+            places[i] = {output, offset, sources[i].size};
+            any = true;
+        }
         offset += sources[i].size;
+    }
+    if (any) {
+        output->makeFileEarly();
     }
     return places;
 }
 
-// Threads for the sources: one per usable core, no more than there are sources, and none for a
-// few small files.
+// Threads for the sources: one per usable core, no more than there are sources or than their
+// size pays for, and none where one would be all.
 size_t workersFor(const std::vector<SourceLine>& sources) {
     uint64_t totalBytes = 0;
     for (const SourceLine& source : sources) {
         totalBytes += source.size;
     }
-    const size_t cores = usableCores();
-    if (cores < 2 || totalBytes < kWorthWorkers) {
-        return 0;
-    }
-    return std::min(cores, sources.size());
+    const size_t workers = static_cast<size_t>(
+        std::min<uint64_t>({usableCores(), sources.size(), totalBytes / kBytesPerWorker}));
+    return workers < 2 ? 0 : workers;
 }
 
 }  // namespace
@@ -347,7 +353,8 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list,
     for (const SourceLine& source : sources) {
         weights.push_back(leftInPlace(source, options.pngAccess) ? 0 : source.size);
     }
-    const std::vector<WriteAheadPlace> places = writeAheadPlaces(sources, options.iconOutput);
+    const std::vector<WriteAheadPlace> places =
+        writeAheadPlaces(sources, options.pngAccess, options.iconOutput);
     const JobLimits limits{options.workers.value_or(workersFor(sources)), kBytesReadAhead};
     OrderedJobs<PreparedSource> jobs(
         sources.size(),

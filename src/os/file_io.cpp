@@ -229,9 +229,11 @@ void writeFileReplacing(const fs::path& path, const std::function<void(FileSink&
     replaceFile(path, writeContent, SinkFilter());
 }
 
-ReplacingWrite::ReplacingWrite(const fs::path& path) : m_path(path) {
+ReplacingWrite::ReplacingWrite(const fs::path& path) : m_path(path) {}
+
+void ReplacingWrite::makeFileEarly() {
     try {
-        m_target = checkedTarget(path);
+        m_target = checkedTarget(m_path);
         m_file = newTemporaryFile(*m_target);
     } catch (const std::system_error&) {
         m_file.reset();  // write() meets the fault again, and reports it

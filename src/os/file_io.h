@@ -62,18 +62,22 @@ void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8
 void writeFileReplacing(const std::filesystem::path& path,
                         const std::function<void(FileSink&)>& writeContent);
 
-/// A replacing write whose temporary file is made before its content is known, so that parts of
-/// the content can be written into it ahead, from several threads at once, at the places they
+/// A replacing write whose temporary file may be made before its content is known, so that parts
+/// of the content can be written into it ahead, from several threads at once, at the places they
 /// will have. Making the file early changes nothing that write() reports: it checks the target
 /// again as writeFileReplacing does, and where anything has changed since, or the file could not
 /// be made, it writes a new temporary file with nothing written ahead.
 class ReplacingWrite {
   public:
-    /// Makes the temporary file for `path`; never fails (write() reports what went wrong).
+    /// A write to `path`; nothing is done yet.
     explicit ReplacingWrite(const std::filesystem::path& path);
     ~ReplacingWrite();
     ReplacingWrite(const ReplacingWrite&) = delete;
     ReplacingWrite& operator=(const ReplacingWrite&) = delete;
+
+    /// Makes the temporary file now, so that parts can be written ahead. Never fails: where the
+    /// file cannot be made, nothing is written ahead, and write() reports what went wrong.
+    void makeFileEarly();
 
     /// Writes `bytes` at `offset` of the temporary file. False when there is no file or the write
     /// fails: the bytes must then be written by the content as usual. Safe on several threads.

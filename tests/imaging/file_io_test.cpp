@@ -290,6 +290,8 @@ TEST(ReplacingWrite, PassesOverOnlyWhatWasCompletelyWrittenAheadAtItsPlace) {
     const fs::path target = folder.write("out.ico", kOld);
     const Bytes ahead = patternBytes(1000);
     ReplacingWrite output(target);
+    EXPECT_FALSE(output.writeAhead(0, ahead)) << "no temporary file yet";
+    output.makeFileEarly();
     // Complete at 5, complete but with another checksum at 1005, incomplete at 2005, and a part
     // past the content's end.
     for (const uint64_t offset : {5, 1005, 2005, 5000}) {
@@ -330,6 +332,7 @@ TEST(ReplacingWrite, ReportsAndLeavesWhatWriteFileReplacingDoes) {
     const auto writeAheadThenWrite = [&](const fs::path& target,
                                          const std::function<void()>& meanwhile) {
         ReplacingWrite output(target);
+        output.makeFileEarly();
         const bool written = output.writeAhead(kNew.size(), ahead);
         output.completeAhead(kNew.size(), ahead.size(), 5);
         meanwhile();
