@@ -41,7 +41,7 @@ template <typename Result>
 class OrderedJobs {
   public:
     using Job = std::function<Result(size_t)>;
-    /// How often takeNext() calls its `whileWaiting` while it waits, at most.
+    /// How often takeNext() calls its `whileWaiting` while the caller waits.
     static constexpr std::chrono::milliseconds kWaitingInterval{50};
 
     /// `weights[i]` is the memory job i may hold until its result is taken (empty: nothing).
@@ -75,7 +75,7 @@ class OrderedJobs {
     OrderedJobs& operator=(const OrderedJobs&) = delete;
 
     /// The next job's result in list order, or its exception. `whileWaiting`, when given, is
-    /// called while the result is awaited (every kWaitingInterval at most), and, without worker
+    /// called once every kWaitingInterval while the caller waits for results, and, without worker
     /// threads, before each job: the window lets its pending events run there.
     /// After every job, after a job's failure and after cancel() it throws std::logic_error.
     Result takeNext(const std::function<void()>& whileWaiting = {}) {
@@ -97,19 +97,21 @@ class OrderedJobs {
         Slot slot;
         {
             std::unique_lock lock(m_mutex);
-            auto lastCall = std::chrono::steady_clock::now();
-            while (!m_slots[index].done) {
-                if (!whileWaiting) {
-                    m_finished.wait(lock);
-                    continue;
-                }
-                m_finished.wait_until(lock, lastCall + kWaitingInterval);
-                const auto now = std::chrono::steady_clock::now();
-                if (!m_slots[index].done && now >= lastCall + kWaitingInterval) {
+            // The step is due every interval over all the waits, as many short ones add up.
+            for (;;) {
+                if (whileWaiting && std::chrono::steady_clock::now() >= m_nextWaitingStep) {
                     lock.unlock();
                     whileWaiting();
                     lock.lock();
-                    lastCall = std::chrono::steady_clock::now();
+                    m_nextWaitingStep = std::chrono::steady_clock::now() + kWaitingInterval;
+                }
+                if (m_slots[index].done) {
+                    break;
+                }
+                if (whileWaiting) {
+                    m_finished.wait_until(lock, m_nextWaitingStep);
+                } else {
+                    m_finished.wait(lock);
                 }
             }
             slot = std::move(m_slots[index]);
@@ -187,8 +189,11 @@ class OrderedJobs {
     const Job m_job;
     std::vector<uint64_t> m_weights;
     const uint64_t m_bytesInFlight;
-    size_t m_taken = 0;     // the caller's own, not shared
-    bool m_closed = false;  // the caller's own
+    // The caller's own, not shared.
+    size_t m_taken = 0;
+    bool m_closed = false;
+    std::chrono::steady_clock::time_point m_nextWaitingStep =
+        std::chrono::steady_clock::now() + kWaitingInterval;
 
     std::mutex m_mutex;
     std::condition_variable m_startable;  // a job may be started, or none is left to start
