@@ -24,8 +24,9 @@ enum class PngFileAccess { kHold, kLeaveLargeInPlace };
 /// it ends with.
 struct LoadOptions {
     PngFileAccess pngAccess = PngFileAccess::kHold;
-    /// Called on the calling thread, now and then, while it waits for sources being read on other
-    /// threads: the window lets its pending events run, so that it repaints.
+    /// Called on the calling thread every 50 ms while it waits for sources being read on other
+    /// threads, and before each source it reads itself: the window lets its pending events run
+    /// there, so that it repaints.
     std::function<void()> whileWaiting;
     /// Threads that read and check the sources; by default as many as the usable cores, the
     /// count of sources and their size make worthwhile. 0 reads them on the calling thread.

@@ -18,11 +18,7 @@ class FileSink {
     /// Moves past the next `count` bytes when they were written into the file ahead, at this very
     /// place, with this `checksum` (see ReplacingWrite). False when they were not: they must be
     /// written then.
-    virtual bool passWrittenAhead(uint64_t count, uint32_t checksum) {
-        (void)count;
-        (void)checksum;
-        return false;
-    }
+    virtual bool passWrittenAhead(uint64_t /*count*/, uint32_t /*checksum*/) { return false; }
     /// Closes the file, or throws std::system_error.
     virtual void finish() = 0;
 };
