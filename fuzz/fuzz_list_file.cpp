@@ -5,13 +5,16 @@
 #include <span>
 #include <string>
 
-#include "app/list_file.h"
+#include "batch/list_file.h"
 #include "base/error.h"
+#include "entries/list_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const std::string text = kestrova::decodeListText(std::span<const uint8_t>(data, size));
-        kestrova::splitLines(text);
+        kestrova::ListLines lines = kestrova::ListLines::ofText(text);
+        while (lines.next()) {
+        }
     } catch (const kestrova::ListFileError&) {
         // Text that is not valid in its encoding is rejected.
     }

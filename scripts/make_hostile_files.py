@@ -2,7 +2,7 @@
 """Writes the hostile files of the fuzz corpora (fuzz/corpus/{bmp,icon,png,list_file}): small
 files, each named after its defect. Names starting with broken_ must be refused with a clear
 error; names starting with tolerated_ break a rule that the loader tolerates and load as the rules
-say. tests/app/hostile_files_test.cpp states the outcome of every file of these folders."""
+say. tests/batch/hostile_files_test.cpp states the outcome of every file of these folders."""
 
 import os
 import struct

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "entries/icon_size.h"
 
 namespace kestrova {
 
@@ -39,21 +43,70 @@ void EntryList::move(size_t from, size_t to) {
     }
 }
 
+void EntryList::reorder(std::span<const size_t> order) {
+    std::vector<bool> taken(m_lines.size());
+    for (const size_t index : order) {
+        if (index >= m_lines.size() || taken[index]) {
+            throw std::invalid_argument("reorder: an index is out of range or given twice");
+        }
+        taken[index] = true;
+    }
+    if (order.size() != m_lines.size()) {
+        throw std::invalid_argument("reorder: the order does not hold every entry");
+    }
+    std::vector<Line> lines;
+    lines.reserve(m_lines.size());
+    for (const size_t index : order) {
+        lines.push_back(std::move(m_lines[index]));
+    }
+    m_lines = std::move(lines);
+}
+
 TDataStruct& EntryList::record(size_t index) {
+    checkIndex(index, m_lines.size());
+    m_iconSize.reset();
+    return *m_lines[index].record;
+}
+
+uint64_t EntryList::iconSize() {
+    if (!m_iconSize) {
+        uint64_t size = kIconHeaderSize;
+        for (const Line& line : m_lines) {
+            size += iconBytesOf(*line.record);
+        }
+        m_iconSize = size;
+    }
+    return *m_iconSize;
+}
+
+const TDataStruct& EntryList::record(size_t index) const {
     checkIndex(index, m_lines.size());
     return *m_lines[index].record;
 }
 
 void EntryList::append(std::string name, std::unique_ptr<TDataStruct> record) {
+    if (m_lines.size() >= kMaxIconImages) {
+        throw ImageFormatError(kTooManyImages);
+    }
+    const uint64_t size = iconSize() + iconBytesOf(*record);
+    if (size > kMaxIconFileSize) {
+        throw ImageFormatError(kIconTooLarge);
+    }
     m_lines.push_back(Line{std::move(name), std::move(record)});
+    m_iconSize = size;
 }
 
 void EntryList::remove(size_t index) {
     checkIndex(index, m_lines.size());
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    m_iconSize.reset();
 }
 
 TDataStruct& GetData(EntryList& list, size_t index) {
+    return list.record(index);
+}
+
+const TDataStruct& GetData(const EntryList& list, size_t index) {
     return list.record(index);
 }
 

@@ -171,17 +171,18 @@ void readImages(uint64_t size, std::span<const uint8_t> head,
         const int number = static_cast<int>(i) + 1;
         const DirectoryEntry& directory = walk.images[i];
         const std::span<const uint8_t> data = dataOf(directory);
-        TDataStruct entry;
         try {
             // Image data that begins with the PNG signature is a PNG stream, whatever the
             // directory's size bytes say.
-            entry = startsWithPngSignature(data) ? readPngImage(data, directory, path)
-                                                 : readBitmapImage(data, directory, path, settings);
+            TDataStruct entry = startsWithPngSignature(data)
+                                    ? readPngImage(data, directory, path)
+                                    : readBitmapImage(data, directory, path, settings);
+            entry.ImageNumber = static_cast<uint16_t>(number);
+            // Refused here, naming the image, when the icon would pass its limits with it.
+            AddData(list, name + numberSuffix(number), std::move(entry));
         } catch (const ImageFormatError& error) {
             failFile(path, "画像 " + std::to_string(number) + ": " + error.what());
         }
-        entry.ImageNumber = static_cast<uint16_t>(number);
-        AddData(list, name + numberSuffix(number), std::move(entry));
         imageCounter = number;
     }
     if (walk.failure) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,7 +14,9 @@
 
 #include "base/error.h"
 #include "entries/icon_reader.h"
+#include "entries/icon_size.h"
 #include "entries/list_line.h"
+#include "entries/list_lines.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/png_image.h"
 #include "imaging/png_stream_check.h"
@@ -72,18 +75,6 @@ auto namingSource(const std::string& source, Step&& step) {
     } catch (const Error&) {
         rethrowNamingSource(source);
     }
-}
-
-// The size of an existing regular file (or of the one a link leads to), asked of the system once.
-// Only such files count: folders are passed over like missing paths, and so are devices and
-// pipes, whose reading could block or never end.
-std::optional<uint64_t> existingFileSize(const std::string& path) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), ec);
-    if (ec) {
-        return std::nullopt;
-    }
-    return size;
 }
 
 // The low 16 bits of a 32-bit value, as the signed 16-bit fields of a record hold them.
@@ -187,39 +178,71 @@ void addPngRecord(LoadedPng loaded, const std::string& source, EntryList& list, 
     AddData(list, displayName(source) + numberSuffix(imageCounter + 1), std::move(record));
 }
 
+// A list line that names a source to load.
 struct SourceLine {
     std::vector<std::string> fields;
-    SourceKind kind;
-    uint64_t size;  // when the lines were read
+    SourceKind kind = SourceKind::kNone;
+    uint64_t size = 0;            // when the line was read
+    std::error_code unreachable;  // why the system could not look at the path
 };
 
-// The lines that name a source to load, in order. Lines without fields, naming no existing file
-// or with another extension are passed over.
-std::vector<SourceLine> sourceLines(const std::vector<std::string>& lines) {
-    std::vector<SourceLine> sources;
-    for (const std::string& line : lines) {
-        std::vector<std::string> fields = splitListLine(line);
-        if (fields.empty()) {
-            continue;
-        }
-        const std::optional<uint64_t> size = existingFileSize(fields[0]);
-        if (!size) {
-            continue;
-        }
-        const SourceKind kind = kindOf(fields[0]);
-        if (kind != SourceKind::kNone) {
-            sources.push_back({std::move(fields), kind, *size});
-        }
+// The fields of a line whose path has the extension of a kind that is loaded; nothing for a line
+// without fields or with another extension.
+std::optional<std::vector<std::string>> loadableFields(std::string_view line) {
+    std::vector<std::string> fields = splitListLine(line);
+    if (fields.empty() || kindOf(fields[0]) == SourceKind::kNone) {
+        return std::nullopt;
     }
-    return sources;
+    return fields;
 }
 
-// Starting a thread costs about as much as checking this much of the sources: below twice this
-// the sources are read on the calling thread.
+// The line as a source to load, or nothing for a line that is passed over: one without fields or
+// with another extension, or whose path does not exist or names a folder, a device or a pipe
+// (whose reading could block or never end). A regular file counts, and so does a link to one.
+// A path the system cannot look at (a folder on the way that may not be searched, a name too
+// long, a loop of links) may well name a source, and is reported as a file that cannot be opened
+// is. A file where a folder should be on the way (ENOTDIR) is a path that leads nowhere, as
+// surely as a missing name: nothing can exist there.
+std::optional<SourceLine> sourceLine(std::string_view line) {
+    std::optional<std::vector<std::string>> fields = loadableFields(line);
+    if (!fields) {
+        return std::nullopt;
+    }
+    const SourceKind kind = kindOf(fields->front());
+    const std::filesystem::path path = pathFromUtf8(fields->front());
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) {
+        return SourceLine{std::move(*fields), kind, size, {}};
+    }
+    // No regular file there, or none the system could look at: the path's status tells which.
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec || status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    return SourceLine{std::move(*fields), kind, 0, ec};
+}
+
+// The next line of `lines` that names a source to load.
+std::optional<SourceLine> nextSource(ListLines& lines) {
+    while (const std::optional<std::string_view> line = lines.next()) {
+        if (std::optional<SourceLine> source = sourceLine(*line)) {
+            return source;
+        }
+    }
+    return std::nullopt;
+}
+
+// Starting a thread costs about as much as checking this much of the sources: a thread is
+// started for each such part of the sources given so far, and none until two would be.
 constexpr uint64_t kBytesPerWorker = uint64_t{192} << 10;
-// What the sources read ahead of the one whose entries are being added may hold in memory, by
-// their sizes; a PNG file checked where it lies holds only its worker's buffer.
-constexpr uint64_t kBytesReadAhead = uint64_t{64} << 20;
+
+// Sources read and decoded ahead of the one being added: enough to keep every thread busy, few
+// enough that what they hold (about their files' size each, see heldBytes) stays small beside
+// the entries.
+constexpr size_t kSourcesAheadPerWorker = 2;
+constexpr size_t kFewestSourcesAhead = 8;
+constexpr uint64_t kMostBytesAhead = uint64_t{64} << 20;
 
 // A source read, and decoded or validated as its kind asks: the record of a bitmap file, the
 // bytes of an icon or cursor file given in memory or the parts of one read from its file (whose
@@ -253,15 +276,22 @@ Bitmap readBmpFile(const std::filesystem::path& path) {
     });
 }
 
-// Whether the source is a PNG file checked where it lies rather than read into memory.
 bool leftInPlace(const SourceLine& source, PngFileAccess pngAccess) {
     return source.kind == SourceKind::kPng && pngAccess == PngFileAccess::kLeaveLargeInPlace &&
            source.size >= kSmallestFileLeftInPlace;
 }
 
+// The bytes a source holds once it is prepared, about: none for a PNG file left in place.
+uint64_t heldBytes(const SourceLine& source, PngFileAccess pngAccess) {
+    return leftInPlace(source, pngAccess) ? 0 : source.size;
+}
+
 PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess,
                            const WriteAheadPlace& ahead) {
     const std::filesystem::path path = pathFromUtf8(source.fields[0]);
+    if (source.unreachable) {
+        throw cannotOpenError(path, source.unreachable);
+    }
     if (leftInPlace(source, pngAccess)) {
         LoadedPng loaded;
         CheckedFile file;
@@ -278,104 +308,145 @@ PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess,
     return prepareBytes(source.kind, readFile(path));
 }
 
-// Adds the entries of a prepared source with the settings of its list line.
+// Adds the entries of a prepared source with the settings of its list line. An entry past the
+// icon's limits is refused as it is appended, naming its source (and the image of an icon file,
+// whose reader names it).
 void addPrepared(PreparedSource prepared, const std::vector<std::string>& fields, EntryList& list,
                  int& imageCounter) {
-    if (auto* record = std::get_if<TDataStruct>(&prepared)) {
-        addBitmapRecord(std::move(*record), fields, list);
-    } else if (auto* iconBytes = std::get_if<std::vector<uint8_t>>(&prepared)) {
+    if (auto* iconBytes = std::get_if<std::vector<uint8_t>>(&prepared)) {
         readIconImages(*iconBytes, fields, list, imageCounter);
     } else if (auto* iconParts = std::get_if<IconFileParts>(&prepared)) {
         readIconImages(*iconParts, fields, list, imageCounter);
+    } else if (auto* record = std::get_if<TDataStruct>(&prepared)) {
+        namingSource(fields[0], [&] { addBitmapRecord(std::move(*record), fields, list); });
     } else if (auto* png = std::get_if<LoadedPng>(&prepared)) {
-        addPngRecord(std::move(*png), fields[0], list, imageCounter);
+        namingSource(fields[0],
+                     [&] { addPngRecord(std::move(*png), fields[0], list, imageCounter); });
     }
 }
 
-// An icon holds a 6-byte header and a 16-byte directory entry per image before the images'
-// data, in list order without gaps; its count and offsets are 16- and 32-bit fields.
-constexpr uint64_t kIconHeaderSize = 6;
-constexpr uint64_t kIconDirEntrySize = 16;
-constexpr size_t kMostIconImages = 0xFFFF;
-constexpr uint64_t kLargestIcon = 0xFFFFFFFF;
+// A source to read on a worker, and where its bytes are written ahead, if anywhere.
+struct SourceJob {
+    SourceLine source;
+    WriteAheadPlace ahead;
+};
 
-// Where the bytes of each PNG file checked in place will lie in an icon made of the entries
-// loaded, when every source is a PNG file, which makes one entry of its own size; nothing for the
-// other sources and lists. The icon's temporary file is made only when something can be written
-// ahead. Should a file change its size meanwhile, its check writes nothing ahead.
-std::vector<WriteAheadPlace> writeAheadPlaces(const std::vector<SourceLine>& sources,
-                                              PngFileAccess pngAccess, ReplacingWrite* output) {
-    std::vector<WriteAheadPlace> places(sources.size());
-    const bool allPng = std::all_of(sources.begin(), sources.end(), [](const SourceLine& source) {
-        return source.kind == SourceKind::kPng;
-    });
-    if (output == nullptr || !allPng || sources.size() > kMostIconImages) {
-        return places;
-    }
-    uint64_t offset = kIconHeaderSize + kIconDirEntrySize * sources.size();
-    bool any = false;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        if (offset + sources[i].size > kLargestIcon) {
-            break;  // the icon would fail to be written: nothing is written ahead from here on
+// The sources of a list whose every source is a PNG file, each with the place its bytes will
+// have in an icon made of the entries loaded: after the icon's header and a directory entry per
+// file, in list order without gaps. Nothing for any other list, or one beyond an icon's limits.
+// The lines are looked at once here and not again: the sources are read from this plan.
+std::optional<std::vector<SourceJob>> writeAheadPlan(ListLines lines, PngFileAccess pngAccess,
+                                                     ReplacingWrite& output) {
+    std::vector<SourceJob> plan;
+    while (std::optional<SourceLine> source = nextSource(lines)) {
+        if (source->kind != SourceKind::kPng || source->unreachable ||
+            plan.size() == kMaxIconImages) {
+            return std::nullopt;
         }
-        if (leftInPlace(sources[i], pngAccess)) {
-            places[i] = {output, offset, sources[i].size};
+        plan.push_back({std::move(*source), {}});
+    }
+    uint64_t offset = kIconHeaderSize + kIconDirEntrySize * plan.size();
+    bool any = false;
+    for (SourceJob& job : plan) {
+        if (offset + job.source.size > kMaxIconFileSize) {
+            return std::nullopt;
+        }
+        if (leftInPlace(job.source, pngAccess)) {
+            job.ahead = {&output, offset, job.source.size};
             any = true;
         }
-        offset += sources[i].size;
+        offset += job.source.size;
     }
     if (any) {
-        output->makeFileEarly();
+        output.makeFileEarly();
     }
-    return places;
+    return plan;
 }
 
-// Threads for the sources: one per usable core, no more than there are sources or than their
-// size pays for, and none where one would be all.
-size_t workersFor(const std::vector<SourceLine>& sources) {
-    uint64_t totalBytes = 0;
-    for (const SourceLine& source : sources) {
-        totalBytes += source.size;
-    }
-    const size_t workers = static_cast<size_t>(
-        std::min<uint64_t>({usableCores(), sources.size(), totalBytes / kBytesPerWorker}));
+// Threads for the sources given so far: one per usable core, no more than the sources or their
+// size pay for, and none where one would be all.
+size_t workersFor(size_t sources, uint64_t bytes, size_t cores) {
+    const size_t workers =
+        static_cast<size_t>(std::min<uint64_t>({cores, sources, bytes / kBytesPerWorker}));
     return workers < 2 ? 0 : workers;
 }
 
 }  // namespace
 
-void LoadImages(const std::vector<std::string>& lines, EntryList& list,
-                const LoadOptions& options) {
-    const std::vector<SourceLine> sources = sourceLines(lines);
-    // Reading and checking the files is most of the work of loading: worker threads do it while
-    // this one adds the entries in list order, meeting the same first error.
-    std::vector<uint64_t> weights;
-    for (const SourceLine& source : sources) {
-        weights.push_back(leftInPlace(source, options.pngAccess) ? 0 : source.size);
+void LoadImages(ListLines lines, EntryList& list, const LoadOptions& options) {
+    // Where every source is a PNG file and the icon they go into is known, the lines are looked
+    // at first, so that each file's bytes can be written into the icon as they are checked.
+    std::optional<std::vector<SourceJob>> plan;
+    if (options.iconOutput != nullptr) {
+        plan = writeAheadPlan(lines, options.pngAccess, *options.iconOutput);
     }
-    const std::vector<WriteAheadPlace> places =
-        writeAheadPlaces(sources, options.pngAccess, options.iconOutput);
-    const JobLimits limits{options.workers.value_or(workersFor(sources)), kBytesReadAhead};
-    OrderedJobs<PreparedSource> jobs(
-        sources.size(),
-        [&](size_t i) { return prepareFile(sources[i], options.pngAccess, places[i]); },
-        std::move(weights), limits);
+    size_t planned = 0;
+    const auto nextJob = [&]() -> std::optional<SourceJob> {
+        if (plan) {
+            return planned < plan->size() ? std::optional(std::move((*plan)[planned++]))
+                                          : std::nullopt;
+        }
+        std::optional<SourceLine> source = nextSource(lines);
+        return source ? std::optional(SourceJob{std::move(*source), {}}) : std::nullopt;
+    };
 
+    // Reading and decoding the files is most of the work of loading: worker threads do it ahead
+    // while this one adds the entries in order, meeting the same first error. Errors of a source
+    // name it.
+    const size_t cores = usableCores();
+    OrderedJobs<SourceJob, PreparedSource> ahead(
+        std::max(kFewestSourcesAhead, kSourcesAheadPerWorker * cores), [&](const SourceJob& job) {
+            return namingSource(job.source.fields[0], [&] {
+                return prepareFile(job.source, options.pngAccess, job.ahead);
+            });
+        });
+    size_t sourcesGiven = 0;
+    uint64_t bytesGiven = 0;
+    uint64_t bytesAhead = 0;  // held by the sources given and not added yet
+    bool linesLeft = true;
     // Numbers the images of icon and cursor files; PNG files are numbered after it.
     int imageCounter = 0;
-    for (const SourceLine& source : sources) {
-        const std::vector<std::string>& fields = source.fields;
-        addPrepared(namingSource(fields[0], [&] { return jobs.takeNext(options.whileWaiting); }),
-                    fields, list, imageCounter);
+    for (;;) {
+        // Lines are looked at only as far ahead as sources are read ahead, so that a line past
+        // an icon's limits ends the call before the lines after it cost anything.
+        while (linesLeft && !ahead.full() &&
+               (ahead.waiting() == 0 || bytesAhead < kMostBytesAhead)) {
+            std::optional<SourceJob> job = nextJob();
+            if (!job) {
+                linesLeft = false;
+                break;
+            }
+            ++sourcesGiven;
+            bytesGiven += job->source.size;
+            bytesAhead += heldBytes(job->source, options.pngAccess);
+            ahead.useWorkers(options.workers.value_or(workersFor(sourcesGiven, bytesGiven, cores)));
+            ahead.give(std::move(*job));
+        }
+        if (ahead.waiting() == 0) {
+            return;
+        }
+        auto [job, prepared] = ahead.take(options.whileWaiting);
+        bytesAhead -= heldBytes(job.source, options.pngAccess);
+        addPrepared(std::move(prepared), job.source.fields, list, imageCounter);
     }
 }
 
-std::vector<std::filesystem::path> sourceFiles(const std::vector<std::string>& lines) {
-    std::vector<std::filesystem::path> files;
-    for (const SourceLine& source : sourceLines(lines)) {
-        files.push_back(pathFromUtf8(source.fields[0]));
+void LoadImages(const std::vector<std::string>& lines, EntryList& list,
+                const LoadOptions& options) {
+    LoadImages(ListLines(lines), list, options);
+}
+
+bool namesSource(std::string_view line) {
+    return sourceLine(line).has_value();
+}
+
+void forEachSourcePath(ListLines lines,
+                       const std::function<void(const std::filesystem::path&)>& visit) {
+    while (const std::optional<std::string_view> line = lines.next()) {
+        if (const std::optional<std::vector<std::string>> fields = loadableFields(*line)) {
+            visit(pathFromUtf8(fields->front()));
+        }
     }
-    return files;
 }
 
 void loadSource(std::vector<uint8_t> bytes, const std::vector<std::string>& fields, EntryList& list,

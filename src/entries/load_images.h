@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entries/entry_list.h"
+#include "entries/list_lines.h"
 #include "os/file_io.h"
 
 namespace kestrova {
@@ -29,7 +31,7 @@ struct LoadOptions {
     /// there, so that it repaints.
     std::function<void()> whileWaiting;
     /// Threads that read and check the sources; by default as many as the usable cores, the
-    /// count of sources and their size make worthwhile. 0 reads them on the calling thread.
+    /// sources and their size make worthwhile. 0 reads them on the calling thread.
     std::optional<size_t> workers;
     /// The icon that the entries are written to next, if known: where every source is a PNG
     /// file, the place of each one's bytes in it is known before it is read, and the files left
@@ -38,14 +40,26 @@ struct LoadOptions {
 };
 
 /// Reads each list line in order and appends the entries it yields to `list`. Lines without
-/// fields, naming no existing file, or with an extension other than .bmp, .png, .ico or .cur
-/// are passed over silently. The first error ends the call; entries appended before it stay.
-/// The sources are read and checked on several threads where that pays.
+/// fields, with an extension other than .bmp, .png, .ico or .cur, or whose path does not exist
+/// or names a folder or another kind of file than a regular one, are passed over silently; a
+/// path that may exist but cannot be looked at (a folder on the way that may not be searched, a
+/// name too long, a loop of links) is an error, as a file that cannot be opened is. The first
+/// error ends the call, an entry past the icon's limits (icon_size.h) too; entries appended
+/// before it stay, and the lines after it are not looked at (save that, to write PNG files into
+/// `options.iconOutput` ahead, the lines are looked at first for whether all are PNG files). The
+/// sources are read and checked on several threads where that pays.
+void LoadImages(ListLines lines, EntryList& list, const LoadOptions& options = {});
 void LoadImages(const std::vector<std::string>& lines, EntryList& list,
                 const LoadOptions& options = {});
 
-/// The files that LoadImages reads for `lines`, in order.
-std::vector<std::filesystem::path> sourceFiles(const std::vector<std::string>& lines);
+/// Whether LoadImages reads a file for `line` (or reports the file as unreachable): false for a
+/// line that it passes over without a word.
+bool namesSource(std::string_view line);
+
+/// Calls `visit` with the path of each line of `lines` that names a file of a kind LoadImages
+/// loads, in order, whether or not the file exists: all the files LoadImages may read for them.
+void forEachSourcePath(ListLines lines,
+                       const std::function<void(const std::filesystem::path&)>& visit);
 
 /// One step of LoadImages on a source whose bytes are read already: `fields` is its list line
 /// split into fields, and the extension of fields[0] (.bmp, .png, .ico or .cur, in any case)

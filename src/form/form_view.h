@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "entries/data_struct.h"
 #include "entries/entry_list.h"
 #include "form/entry_panel_state.h"
 #include "form/file_requests.h"
 #include "form/popup_menu_state.h"
+#include "form/preview_image.h"
 
 namespace kestrova {
 
@@ -31,9 +31,11 @@ class FormView {
     virtual void showSelection(int index) = 0;
     /// The value labels, the transparency controls, the corner list and the colour box.
     virtual void showEntryPanel(const EntryPanelState& state) = 0;
-    /// The preview of `entry` (nullptr: empty): a bitmap entry's Bitmap stretched and opaque, a
-    /// PNG entry's image stretched with its own transparency.
-    virtual void showPreview(const TDataStruct* entry) = 0;
+    /// The preview picture shows `image` (form/preview_image.h), or nothing when it is empty.
+    virtual void showPreview(const PreviewImage& image) = 0;
+    /// The colour of the panel behind the preview picture, which shows through the clear parts
+    /// of a PNG entry's image.
+    virtual Colour previewPanelColour() const = 0;
     virtual void showListButtons(const ListButtonState& state) = 0;
     /// The popup menu's items, just before it opens.
     virtual void showMenu(const MenuState& state) = 0;

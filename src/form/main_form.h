@@ -32,7 +32,6 @@ class TMain_Form {
     TMain_Form& operator=(const TMain_Form&) = delete;
 
     const EntryList& entries() const { return m_entries; }
-    EntryList& entries() { return m_entries; }
     /// The selected line, -1 when none.
     int selected() const { return m_selected; }
     /// True while sources are being loaded or the icon is being written.

@@ -2,12 +2,13 @@
 // transparency settings, the colour dialog, and the popup menu's state and depth commands.
 
 #include "form/main_form.h"
+#include "form/preview_image.h"
 
 namespace kestrova {
 
 void TMain_Form::ResetControls() {
     m_entryPanel = resetEntryPanel(m_entryPanel);
-    m_view.showPreview(nullptr);
+    m_view.showPreview({});
     m_view.showEntryPanel(m_entryPanel);
     m_view.showListButtons(listButtons(m_entries.count()));
 }
@@ -27,7 +28,7 @@ void TMain_Form::showSelectedEntry() {
         return;
     }
     m_entryPanel = entryPanelFor(m_entryPanel, *entry);
-    m_view.showPreview(entry);
+    m_view.showPreview(previewImage(*entry, m_view.previewPanelColour()));
     m_view.showEntryPanel(m_entryPanel);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "entries/icon_size.h"
 #include "imaging/bitmap_ops.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
@@ -26,18 +27,6 @@ constexpr uint32_t kCompressionBitfields = 3;
 // pixel is no channel bit.
 constexpr uint32_t kWhite555 = 0x7FFF;
 constexpr uint32_t kWhite565 = 0xFFFF;
-
-size_t colourTableEntries(int bits) {
-    return bits <= 8 ? size_t{1} << bits : 0;
-}
-
-uint64_t rowsBytes(int32_t width, int32_t height, int bits) {
-    return uint64_t{stride(width, bits)} * static_cast<uint64_t>(height);
-}
-
-int writtenBitCount(const TDataStruct& entry) {
-    return entry.TransMode == tmAlpha ? 32 : entry.Bitmap.bitCount();
-}
 
 bool writesColourMasks(const Bitmap& image) {
     return image.bitCount() == 16 && image.is565();
@@ -111,7 +100,8 @@ void setIndexedRow(std::span<uint8_t> row, std::span<const uint8_t> mask, int32_
 // visible pixel uses, the one nearest to black turns black. With a key colour one always
 // exists, since every pixel of the key colour is transparent. Were every entry in visible use,
 // none could change without changing a visible pixel; the entry nearest to black is then used,
-// which tints the transparent area as little as the table allows. `table` is the written table.
+// which tints the transparent area as little as the table allows (a mask image, unlike a key
+// colour, may leave every entry in use). `table` is the written table.
 uint32_t transparentIndex(const Bitmap& image, const Bitmap& mask, std::vector<Colour>& table) {
     const auto black = std::find(table.begin(), table.end(), kBlack);
     if (black != table.end()) {
@@ -149,7 +139,8 @@ uint32_t transparentIndex(const Bitmap& image, const Bitmap& mask, std::vector<C
 
 // Gives every pixel of `row` under a set bit of `bits` (its mask row) the value that adds nothing
 // to the screen behind the icon: in true colour all channel bits become 0 (the spare top bit of a
-// 5-5-5 pixel and the 4th byte of a 32-bit pixel stay); in indexed layouts `blackIndex`, the index
+// 5-5-5 pixel stays), and at 32 bits the 4th byte too, as Windows and other readers take it for
+// alpha and would draw a black pixel where it is not 0; in indexed layouts `blackIndex`, the index
 // of a black entry. Pixels under clear bits keep their values. (Combining index bits with the
 // indices of white and black instead would change visible pixels whenever black is not at index
 // 0, and leave transparent ones coloured whenever white is not at the highest index.)
@@ -175,26 +166,58 @@ void clearTransparentPixels(const Bitmap& image, std::span<uint8_t> row,
             break;
         }
         default: {
-            // 24 and 32 bits: blue, green and red are the first three bytes of a pixel.
+            // 24 bits: blue, green, red; 32 bits: the same and the alpha.
             const int32_t size = image.bitCount() / 8;
             forEachMarked(bits, width, [&](int32_t x) {
-                std::memset(&row[static_cast<size_t>(x * size)], 0, 3);
+                std::memset(&row[static_cast<size_t>(x * size)], 0, static_cast<size_t>(size));
             });
             break;
         }
     }
 }
 
-// Writes the XOR rows of a tmCorner or tmColor entry, bottom row first, each made as it is
-// written: the bitmap's row with its transparent pixels cleared, so that no copy of the image is
-// held.
-void writeKeyedRows(const Bitmap& bitmap, const Bitmap& mask, uint32_t blackIndex,
-                    const ImageDataWriter& write) {
+// Whether a pixel of a 32-bit image that stays visible (under a clear bit of `mask`; any pixel
+// without one) has a 4th byte other than 0. Windows takes the 4th bytes as alpha only then, and
+// draws an image whose 4th bytes are all 0 through its AND mask alone.
+bool hasVisibleAlpha(const Bitmap& image, const Bitmap* mask) {
+    for (int32_t y = 0; y < image.height(); ++y) {
+        const std::span<const uint8_t> row = image.row(y);
+        const std::span<const uint8_t> bits =
+            mask != nullptr ? mask->row(y) : std::span<const uint8_t>();
+        for (int32_t x = 0; x < image.width(); ++x) {
+            const bool transparent =
+                !bits.empty() && (bits[static_cast<size_t>(x / 8)] & (0x80u >> (x % 8))) != 0;
+            if (!transparent && row[static_cast<size_t>(4 * x + 3)] != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// What the XOR rows change of the bitmap's rows.
+struct RowChanges {
+    const Bitmap* cleared = nullptr;  // the AND mask whose set bits mark pixels to clear, or none
+    uint32_t blackIndex = 0;          // what cleared pixels of an indexed image take
+    bool opaque = false;              // 32 bits: every 4th byte becomes FF before clearing
+};
+
+// Writes the XOR rows, bottom row first, each made as it is written from the bitmap's row, so
+// that no copy of the image is held.
+void writeChangedRows(const Bitmap& bitmap, const RowChanges& changes,
+                      const ImageDataWriter& write) {
     std::vector<uint8_t> row(bitmap.rowStride());
     for (int32_t y = bitmap.height() - 1; y >= 0; --y) {
         const std::span<const uint8_t> held = bitmap.row(y);
         std::copy(held.begin(), held.end(), row.begin());
-        clearTransparentPixels(bitmap, row, mask.row(y), blackIndex);
+        if (changes.opaque) {
+            for (size_t x = 0; x < static_cast<size_t>(bitmap.width()); ++x) {
+                row[4 * x + 3] = 0xFF;
+            }
+        }
+        if (changes.cleared != nullptr) {
+            clearTransparentPixels(bitmap, row, changes.cleared->row(y), changes.blackIndex);
+        }
         write(row);
     }
 }
@@ -322,20 +345,12 @@ void appendImageHeader(ByteWriter& writer, int32_t width, int32_t height, int bi
 
 EntryImageSize MeasureEntryImage(TDataStruct& entry) {
     Bitmap& bitmap = entry.Bitmap;
-    const int32_t width = bitmap.width();
-    const int32_t height = bitmap.height();
-    entry.MaskSize = static_cast<int64_t>(rowsBytes(width, height, 1));
+    entry.MaskSize = static_cast<int64_t>(rowsBytes(bitmap.width(), bitmap.height(), 1));
     bitmap.requireWritableLayout();
     if (entry.TransMode == tmAlpha && bitmap.bitCount() == 24) {
         bitmap = convertTo32(bitmap);
     }
-    const int bits = writtenBitCount(entry);
-    // Within 32 bits: the pixel limit keeps even a 32-bit copy of any bitmap at kMaxBitmapBytes.
-    const uint64_t xorBytes = rowsBytes(width, height, bits);
-    const bool masks = bits == 16 && bitmap.is565();
-    const uint64_t bytes = kInfoHeaderSize + (masks ? 12 : 0) + 4 * colourTableEntries(bits) +
-                           xorBytes + static_cast<uint64_t>(entry.MaskSize);
-    return EntryImageSize{bits, static_cast<uint32_t>(bytes)};
+    return bitmapImageSize(entry);
 }
 
 void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWriter& write,
@@ -385,10 +400,26 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
 
     // The XOR image: the entry's own bitmap as it is held when nothing changes it; where
     // transparent pixels are cleared or alpha is added, rows made one at a time as they are
-    // written. No copy of the image is made.
+    // written. No copy of the image is made. Transparent pixels are cleared, so that they add
+    // nothing to the screen behind them, except in an icon or cursor file's own image in tmMask:
+    // that is written back exactly as it was read, so that it looks as it did (cursors invert the
+    // screen on purpose where a colour lies under a set AND bit); so is an image the program
+    // made, whose soft edges are its own.
+    const bool iconImageAsRead = mode == tmMask && keptAsHeld(entry);
+    RowChanges changes;
+    if (keyed || (mode == tmMask && !iconImageAsRead)) {
+        changes.cleared = andMask;
+    }
     std::vector<Colour> table = writtenColourTable(bitmap);
-    const uint32_t blackIndex =
-        keyed && bitmap.bitCount() <= 8 ? transparentIndex(bitmap, work.mask, table) : 0;
+    if (changes.cleared != nullptr && bitmap.bitCount() <= 8) {
+        changes.blackIndex = transparentIndex(bitmap, *changes.cleared, table);
+    }
+    // A 32-bit image without alpha (every 4th byte 0 where it shows, as GDI and most bitmap
+    // writers leave it) is drawn by Windows through its AND mask, but readers that take the 4th
+    // bytes as alpha show nothing of it. Alpha FF where the AND bit is 0 (and 0 with the cleared
+    // pixels) shows it alike in both kinds of reader.
+    changes.opaque = mode != tmAlpha && !iconImageAsRead && bitmap.bitCount() == 32 &&
+                     !hasVisibleAlpha(bitmap, andMask);
 
     if (progress) {
         progress();
@@ -404,8 +435,8 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
         appendImageHeader(writer, width, height, bitmap.bitCount(), writesColourMasks(bitmap),
                           table);
         write(header);
-        if (keyed) {
-            writeKeyedRows(bitmap, work.mask, blackIndex, write);
+        if (changes.cleared != nullptr || changes.opaque) {
+            writeChangedRows(bitmap, changes, write);
         } else {
             write(bitmap.pixels());
         }

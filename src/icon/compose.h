@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "entries/data_struct.h"
+#include "entries/icon_size.h"
 #include "imaging/bitmap.h"
 
 namespace kestrova {
-
-struct EntryImageSize {
-    int bitCount = 0;    // bits per pixel of the XOR image as written
-    uint32_t bytes = 0;  // length of the image data
-};
 
 /// Sets MaskSize, converts a 24-bit tmAlpha bitmap to 32 bits in place, and returns the written
 /// depth and the image data's length. Throws ImageFormatError "画像フォーマットが不正です" for
@@ -33,7 +29,8 @@ using ImageDataWriter = std::function<void(std::span<const uint8_t>)>;
 /// the XOR rows and the AND rows as they are held, so that the caller need not gather a copy of
 /// the image. `progress` runs once, before any byte is written. Besides the entry's images,
 /// composing holds a 1-bit mask and one row: the rows whose transparent pixels are cleared
-/// (tmCorner, tmColor) or that get alpha (tmAlpha, at 32 bits) are made as they are written.
+/// (tmCorner, tmColor, and tmMask but for an icon file's own image) or that get alpha (tmAlpha,
+/// and 32-bit images without alpha) are made as they are written.
 void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWriter& write,
                        const std::function<void()>& progress);
 /// The same, appending the image data to `out`.

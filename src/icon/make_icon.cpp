@@ -1,13 +1,13 @@
 #include "icon/make_icon.h"
 
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/error.h"
+#include "entries/icon_size.h"
 #include "icon/compose.h"
 #include "imaging/byte_reader.h"
 #include "os/file_io.h"
@@ -16,16 +16,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr size_t kIconHeaderSize = 6;
-constexpr size_t kIconDirEntrySize = 16;
 constexpr uint16_t kIconType = 1;
-
-// The header's count and every image offset are 16- and 32-bit fields; a list beyond them
-// would give a file whose directory points at the wrong data.
-constexpr size_t kMaxImages = std::numeric_limits<uint16_t>::max();
-constexpr uint64_t kMaxFileSize = std::numeric_limits<uint32_t>::max();
-constexpr const char* kTooManyImages = "アイコンに入れられる画像は 65535 個までです";
-constexpr const char* kFileTooLarge = "アイコンファイルが 4 GB を超えます";
 
 struct DirectoryEntry {
     uint8_t width = 0;  // 0 means 256 or more
@@ -69,8 +60,8 @@ DirectoryEntry pngDirectoryEntry(const TDataStruct& entry) {
     // Fewer than 8 bits declare a palette of 2^bits colours, kept to 8 bits.
     d.colourCount = entry.ColorBits < 8 ? static_cast<uint8_t>(1u << entry.ColorBits) : uint8_t{0};
     d.bitCount = entry.ColorBits;
-    if (entry.PngData.byteCount() > kMaxFileSize) {
-        throw ImageFormatError(kFileTooLarge);
+    if (entry.PngData.byteCount() > kMaxIconFileSize) {
+        throw ImageFormatError(kIconTooLarge);
     }
     d.bytes = static_cast<uint32_t>(entry.PngData.byteCount());
     return d;
@@ -97,7 +88,9 @@ constexpr size_t kWriteBatch = size_t{32} << 10;
 // writing takes.
 void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress) {
     const size_t count = list.count();
-    if (count > kMaxImages) {
+    // Loading refuses entries beyond the icon's limits as they are appended, but settings changed
+    // since (in the window, a bitmap put into tmAlpha is written at 32 bits) change the sizes.
+    if (count > kMaxIconImages) {
         throw ImageFormatError(kTooManyImages);
     }
     std::vector<uint8_t> pending;
@@ -125,8 +118,8 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
         writer.u32le(d.bytes);
         writer.u32le(static_cast<uint32_t>(offset));
         offset += d.bytes;
-        if (offset > kMaxFileSize) {
-            throw ImageFormatError(kFileTooLarge);
+        if (offset > kMaxIconFileSize) {
+            throw ImageFormatError(kIconTooLarge);
         }
     }
 

@@ -36,9 +36,195 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
+// libspng's error codes in the program's words. The switch names every code of libspng's enum
+// (the compiler warns of one left out), also those only a misuse of the library or its encoder
+// gives, so that none reaches a message in libspng's English.
+std::string reasonOf(int spngError) {
+    static_assert(kMaxDimension == 65535, "the reasons for a width or height name the limit");
+    switch (static_cast<spng_errno>(spngError)) {
+        case SPNG_IO_ERROR:
+            return "データを読み込めません";
+        case SPNG_IO_EOF:
+            return "データが途中で終わっています";
+        case SPNG_OK:
+            return "エラーはありません";
+        case SPNG_EINVAL:
+            return "ライブラリへの引数が不正です";
+        case SPNG_EMEM:
+            return "メモリが足りません";
+        case SPNG_EOVERFLOW:
+            return "大きさの計算があふれました";
+        case SPNG_ESIGNATURE:
+            return "先頭が PNG のシグネチャではありません";
+        case SPNG_EWIDTH:
+            return "画像の幅が不正です";
+        case SPNG_EHEIGHT:
+            return "画像の高さが不正です";
+        case SPNG_EUSER_WIDTH:
+            return "画像の幅が上限の 65535 画素を超えています";
+        case SPNG_EUSER_HEIGHT:
+            return "画像の高さが上限の 65535 画素を超えています";
+        case SPNG_EBIT_DEPTH:
+            return "ビット深度が不正です";
+        case SPNG_ECOLOR_TYPE:
+            return "カラータイプが不正です";
+        case SPNG_ECOMPRESSION_METHOD:
+            return "圧縮方式が不正です";
+        case SPNG_EFILTER_METHOD:
+            return "フィルター方式が不正です";
+        case SPNG_EINTERLACE_METHOD:
+            return "インターレース方式が不正です";
+        case SPNG_EIHDR_SIZE:
+            return "IHDR チャンクの長さが不正です";
+        case SPNG_ENOIHDR:
+            return "IHDR チャンクがありません";
+        case SPNG_ECHUNK_POS:
+            return "チャンクの位置が不正です";
+        case SPNG_ECHUNK_SIZE:
+            return "チャンクの長さが不正です";
+        case SPNG_ECHUNK_CRC:
+            return "チャンクの CRC が一致しません";
+        case SPNG_ECHUNK_TYPE:
+            return "チャンクの種類が不正です";
+        case SPNG_ECHUNK_UNKNOWN_CRITICAL:
+            return "未知の必須チャンクがあります";
+        case SPNG_EDUP_PLTE:
+            return "PLTE チャンクが重複しています";
+        case SPNG_EDUP_CHRM:
+            return "cHRM チャンクが重複しています";
+        case SPNG_EDUP_GAMA:
+            return "gAMA チャンクが重複しています";
+        case SPNG_EDUP_ICCP:
+            return "iCCP チャンクが重複しています";
+        case SPNG_EDUP_SBIT:
+            return "sBIT チャンクが重複しています";
+        case SPNG_EDUP_SRGB:
+            return "sRGB チャンクが重複しています";
+        case SPNG_EDUP_BKGD:
+            return "bKGD チャンクが重複しています";
+        case SPNG_EDUP_HIST:
+            return "hIST チャンクが重複しています";
+        case SPNG_EDUP_TRNS:
+            return "tRNS チャンクが重複しています";
+        case SPNG_EDUP_PHYS:
+            return "pHYs チャンクが重複しています";
+        case SPNG_EDUP_TIME:
+            return "tIME チャンクが重複しています";
+        case SPNG_EDUP_OFFS:
+            return "oFFs チャンクが重複しています";
+        case SPNG_EDUP_EXIF:
+            return "eXIf チャンクが重複しています";
+        case SPNG_ECHRM:
+            return "cHRM チャンクが不正です";
+        case SPNG_EPLTE_IDX:
+            return "パレットにない色番号があります";
+        case SPNG_ETRNS_COLOR_TYPE:
+            return "tRNS チャンクがカラータイプに合いません";
+        case SPNG_ETRNS_NO_PLTE:
+            return "tRNS チャンクの前にパレット (PLTE) がありません";
+        case SPNG_EGAMA:
+            return "gAMA チャンクが不正です";
+        case SPNG_EICCP_NAME:
+            return "iCCP チャンクのプロファイル名が不正です";
+        case SPNG_EICCP_COMPRESSION_METHOD:
+            return "iCCP チャンクの圧縮方式が不正です";
+        case SPNG_ESBIT:
+            return "sBIT チャンクが不正です";
+        case SPNG_ESRGB:
+            return "sRGB チャンクが不正です";
+        case SPNG_ETEXT:
+            return "tEXt チャンクが不正です";
+        case SPNG_ETEXT_KEYWORD:
+            return "tEXt チャンクのキーワードが不正です";
+        case SPNG_EZTXT:
+            return "zTXt チャンクが不正です";
+        case SPNG_EZTXT_COMPRESSION_METHOD:
+            return "zTXt チャンクの圧縮方式が不正です";
+        case SPNG_EITXT:
+            return "iTXt チャンクが不正です";
+        case SPNG_EITXT_COMPRESSION_FLAG:
+            return "iTXt チャンクの圧縮フラグが不正です";
+        case SPNG_EITXT_COMPRESSION_METHOD:
+            return "iTXt チャンクの圧縮方式が不正です";
+        case SPNG_EITXT_LANG_TAG:
+            return "iTXt チャンクの言語タグが不正です";
+        case SPNG_EITXT_TRANSLATED_KEY:
+            return "iTXt チャンクの翻訳されたキーワードが不正です";
+        case SPNG_EBKGD_NO_PLTE:
+            return "bKGD チャンクの前にパレット (PLTE) がありません";
+        case SPNG_EBKGD_PLTE_IDX:
+            return "bKGD チャンクの色番号がパレットにありません";
+        case SPNG_EHIST_NO_PLTE:
+            return "hIST チャンクの前にパレット (PLTE) がありません";
+        case SPNG_EPHYS:
+            return "pHYs チャンクが不正です";
+        case SPNG_ESPLT_NAME:
+            return "sPLT チャンクのパレット名が不正です";
+        case SPNG_ESPLT_DUP_NAME:
+            return "sPLT チャンクのパレット名が重複しています";
+        case SPNG_ESPLT_DEPTH:
+            return "sPLT チャンクのサンプルのビット深度が不正です";
+        case SPNG_ETIME:
+            return "tIME チャンクが不正です";
+        case SPNG_EOFFS:
+            return "oFFs チャンクが不正です";
+        case SPNG_EEXIF:
+            return "eXIf チャンクが不正です";
+        case SPNG_EIDAT_TOO_SHORT:
+            return "画像データ (IDAT) が足りません";
+        case SPNG_EIDAT_STREAM:
+            return "画像データ (IDAT) の圧縮データが壊れています";
+        case SPNG_EZLIB:
+            return "圧縮データを展開できません";
+        case SPNG_EFILTER:
+            return "行のフィルターの種類が不正です";
+        case SPNG_EBUFSIZ:
+            return "バッファの大きさが不正です";
+        case SPNG_EIO:
+            return "入出力エラーです";
+        case SPNG_EOF:
+            return "ファイルが途中で終わっています";
+        case SPNG_EBUF_SET:
+            return "バッファはすでに設定されています";
+        case SPNG_EBADSTATE:
+            return "前のエラーのため続けられません";
+        case SPNG_EFMT:
+            return "出力形式が不正です";
+        case SPNG_EFLAGS:
+            return "フラグが不正です";
+        case SPNG_ECHUNKAVAIL:
+            return "そのチャンクはありません";
+        case SPNG_ENCODE_ONLY:
+            return "書き出し用の状態では読み込めません";
+        case SPNG_EOI:
+            return "画像の終わりに達しています";
+        case SPNG_ENOPLTE:
+            return "パレット画像にパレット (PLTE) がありません";
+        case SPNG_ECHUNK_LIMITS:
+            return "補助チャンクが大きさの上限を超えています";
+        case SPNG_EZLIB_INIT:
+            return "展開の準備ができません";
+        case SPNG_ECHUNK_STDLEN:
+            return "チャンクが規格の最大の長さを超えています";
+        case SPNG_EINTERNAL:
+            return "ライブラリの内部エラーです";
+        case SPNG_ECTXTYPE:
+            return "読み込みと書き出しを取り違えた操作です";
+        case SPNG_ENOSRC:
+            return "読み込む PNG が設定されていません";
+        case SPNG_ENODST:
+            return "書き出し先が設定されていません";
+        case SPNG_EOPSTATE:
+            return "この状態ではできない操作です";
+        case SPNG_ENOTFINAL:
+            return "書き出しが完了していません";
+    }
+    return "不明なエラーです (コード " + std::to_string(spngError) + ")";
+}
+
 void check(int result) {
     if (result != SPNG_OK) {
-        throwPngFormatError(spng_strerror(result));
+        throwPngFormatError(result);
     }
 }
 
@@ -293,7 +479,7 @@ void throwPngFormatError(std::string_view reason) {
 }
 
 void throwPngFormatError(int spngError) {
-    throwPngFormatError(spng_strerror(spngError));
+    throwPngFormatError(reasonOf(spngError));
 }
 
 PngImage PngImage::validate(std::span<const uint8_t> bytes) {

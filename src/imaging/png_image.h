@@ -33,7 +33,8 @@ class PngImage {
     PngImage() = default;
 
     /// Validates a complete PNG stream (signature, chunks, CRCs, every row of image data) without
-    /// keeping the image, and returns its header. Throws ImageFormatError with libspng's reason.
+    /// keeping the image, and returns its header. Throws ImageFormatError with the reason for
+    /// libspng's error code.
     /// Width and height over 65535 are refused.
     static PngImage validate(std::span<const uint8_t> bytes);
     /// The same for a file, read a buffer at a time rather than held: for large files that a

@@ -129,16 +129,16 @@ ChunkHeader readChunkHeader(StreamCursor& cursor) {
         fail(SPNG_IO_EOF);
     }
     ChunkHeader chunk;
-    chunk.length = bigEndian32(cursor.copy4("chunk length"));
+    chunk.length = bigEndian32(cursor.copy4("チャンクの長さ"));
     if (chunk.length > kMaxChunkLength) {
         fail(SPNG_ECHUNK_SIZE);
     }
-    cursor.require(uint64_t{4} + chunk.length, "chunk data");
+    cursor.require(uint64_t{4} + chunk.length, "チャンクのデータ");
     if (cursor.remaining() < uint64_t{8} + chunk.length) {
-        throwDataCut("chunk CRC", cursor.offset() + 4 + chunk.length, 4,
+        throwDataCut("チャンクの CRC", cursor.offset() + 4 + chunk.length, 4,
                      cursor.remaining() - 4 - chunk.length);
     }
-    chunk.type = cursor.copy4("chunk data");
+    chunk.type = cursor.copy4("チャンクのデータ");
     return chunk;
 }
 
@@ -230,7 +230,7 @@ void checkChunk(StreamCursor& cursor, const ChunkHeader& chunk, Take&& take) {
             }
         }
     });
-    if (crc != bigEndian32(cursor.copy4("chunk CRC"))) {
+    if (crc != bigEndian32(cursor.copy4("チャンクの CRC"))) {
         fail(SPNG_ECHUNK_CRC);
     }
     if (fault) {
@@ -253,13 +253,13 @@ namespace {
 // The check of checkPngImageData with the given inflater.
 void checkImageData(PngStreamInput& png, const PngLayout& layout, Inflater& inflater) {
     StreamCursor cursor(png);
-    cursor.skip(kPngSignature.size(), "PNG signature");
+    cursor.skip(kPngSignature.size(), "PNG のシグネチャ");
     ChunkHeader chunk = readChunkHeader(cursor);
     for (; !chunk.is("IDAT"); chunk = readChunkHeader(cursor)) {
         if (chunk.is("IEND")) {
             fail(SPNG_EIDAT_TOO_SHORT);
         }
-        cursor.skip(uint64_t{chunk.length} + 4, "chunk data");
+        cursor.skip(uint64_t{chunk.length} + 4, "チャンクのデータ");
     }
 
     RowWalker rows(rowRuns(layout));
@@ -319,19 +319,19 @@ void checkPngChunksComplete(PngStreamInput& png) {
     if (cursor.remaining() < kPngSignature.size()) {
         return;  // libspng names this fault
     }
-    const std::array<uint8_t, 4> first = cursor.copy4("PNG signature");
-    const std::array<uint8_t, 4> second = cursor.copy4("PNG signature");
+    const std::array<uint8_t, 4> first = cursor.copy4("PNG のシグネチャ");
+    const std::array<uint8_t, 4> second = cursor.copy4("PNG のシグネチャ");
     if (!std::equal(first.begin(), first.end(), kPngSignature.begin()) ||
         !std::equal(second.begin(), second.end(), kPngSignature.begin() + 4)) {
         return;  // and this one
     }
     while (cursor.remaining() >= kChunkOverhead) {
-        const uint32_t length = bigEndian32(cursor.copy4("chunk length"));
-        const ChunkHeader chunk{length, cursor.copy4("chunk type")};
+        const uint32_t length = bigEndian32(cursor.copy4("チャンクの長さ"));
+        const ChunkHeader chunk{length, cursor.copy4("チャンクの種類")};
         if (length > cursor.remaining() - 4) {
             break;
         }
-        cursor.skip(uint64_t{length} + 4, "chunk data");
+        cursor.skip(uint64_t{length} + 4, "チャンクのデータ");
         if (chunk.is("IEND")) {
             return;
         }

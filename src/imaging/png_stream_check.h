@@ -11,8 +11,9 @@ namespace kestrova {
 /// Throws ImageFormatError "PNG 画像が正しくありません。" followed by `reason`, the message of
 /// every PNG stream fault.
 [[noreturn]] void throwPngFormatError(std::string_view reason);
-/// The same with libspng's reason for its error code `spngError` (SPNG_ECHUNK_CRC, say), so that
-/// a fault reads the same whichever part of the program finds it.
+/// The same with the reason for libspng's error code `spngError` (SPNG_ECHUNK_CRC, say), in
+/// Japanese from the program's own table, so that a fault reads the same whichever part of the
+/// program finds it.
 [[noreturn]] void throwPngFormatError(int spngError);
 
 /// What the check needs from the image header (IHDR).
@@ -72,8 +73,8 @@ class MemoryStreamInput final : public PngStreamInput {
 void checkPngImageData(PngStreamInput& png, const PngLayout& layout,
                        InflateEngine engine = InflateEngine::kIsal);
 
-/// Throws ImageFormatError "PNG 画像が正しくありません。end of stream" unless every chunk, up to and
-/// including the end marker IEND, is there in full; reads only the chunks' lengths and types.
-/// Streams without the PNG signature pass, as that fault is reported elsewhere.
+/// Throws the ImageFormatError of SPNG_IO_EOF ("データが途中で終わっています") unless every chunk,
+/// up to and including the end marker IEND, is there in full; reads only the chunks' lengths and
+/// types. Streams without the PNG signature pass, as that fault is reported elsewhere.
 void checkPngChunksComplete(PngStreamInput& png);
 }  // namespace kestrova

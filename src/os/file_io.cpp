@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <new>
 #include <random>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/error.h"
 #include "os/file_sink.h"
+#include "os/full_path.h"
 #include "os/native_file.h"
 
 namespace kestrova {
@@ -19,12 +23,7 @@ namespace fs = std::filesystem;
 
 // Messages name the file by its full path, so that a relative name is still clear in a report.
 std::string fileMessage(const fs::path& path, const char* failure, std::string_view reason) {
-    std::error_code ignored;
-    fs::path full = fs::absolute(path, ignored);
-    if (full.empty()) {
-        full = path;
-    }
-    return "ファイル \"" + utf8FromPath(full.lexically_normal()) + "\" " + failure + "。" +
+    return "ファイル \"" + utf8FromPath(fullPath(path)) + "\" " + failure + "。" +
            std::string(reason);
 }
 
@@ -118,6 +117,8 @@ ReplacingWrite::Target checkedTarget(const fs::path& path) {
 }
 
 std::unique_ptr<ReplacementFile> newTemporaryFile(const ReplacingWrite::Target& target) {
+    // Files that killed runs left in the folder go before this run makes its own.
+    removeAbandonedTemporaryFiles(target.file.parent_path());
     return std::make_unique<ReplacementFile>(target.file.parent_path(), target.permissions);
 }
 
@@ -150,11 +151,46 @@ void replaceFile(const fs::path& path, const std::function<void(FileSink&)>& wri
 
 }  // namespace
 
+// Hidden temporary names: the prefix, 16 lowercase hexadecimal digits, the suffix.
+constexpr std::string_view kHiddenPrefix = ".kestrova-";
+constexpr std::string_view kHiddenSuffix = ".tmp";
+constexpr size_t kHiddenDigits = 16;
+
 fs::path hiddenTemporaryName(const fs::path& folder) {
     std::random_device random;
-    char name[48];
-    std::snprintf(name, sizeof name, ".kestrova-%08x%08x.tmp", random(), random());
-    return folder / name;
+    char digits[kHiddenDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x%08x", random(), random());
+    return folder / (std::string(kHiddenPrefix) + digits + std::string(kHiddenSuffix));
+}
+
+namespace {
+
+// Whether `name` is one that hiddenTemporaryName makes, compared in the system's own characters.
+bool isHiddenTemporaryName(const fs::path& name) {
+    const fs::path::string_type& text = name.native();
+    if (text.size() != kHiddenPrefix.size() + kHiddenDigits + kHiddenSuffix.size()) {
+        return false;
+    }
+    const fs::path::string_type prefix = fs::path(kHiddenPrefix).native();
+    const fs::path::string_type suffix = fs::path(kHiddenSuffix).native();
+    return text.starts_with(prefix) && text.ends_with(suffix) &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                       [](auto c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+void removeAbandonedTemporaryFiles(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (isHiddenTemporaryName(it->path().filename()) &&
+            fs::is_regular_file(it->symlink_status(ignored))) {
+            removeTemporaryFileIfAbandoned(it->path());
+        }
+    }
 }
 
 fs::path pathFromUtf8(std::string_view utf8) {
@@ -173,7 +209,7 @@ NativeFile openForReading(const fs::path& path, uint64_t& size) {
     try {
         return NativeFile::openForReading(path, size);
     } catch (const std::system_error& e) {
-        throw FileError(fileMessage(path, kCannotOpen, e.code()));
+        throw cannotOpenError(path, e.code());
     }
 }
 
@@ -211,6 +247,10 @@ size_t FileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(m_path, kCannotRead, e.code()));
     }
+}
+
+FileError cannotOpenError(const fs::path& path, const std::error_code& code) {
+    return FileError(fileMessage(path, kCannotOpen, code));
 }
 
 FileError cannotCreateError(const fs::path& path, std::string_view reason) {

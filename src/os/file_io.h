@@ -49,6 +49,9 @@ class FileReader {
 /// FileError "ファイル "%s" を読み込めません。読み込みの途中で内容が変わりました", for a file
 /// that another program changed while it was being read.
 FileError fileChangedError(const std::filesystem::path& path);
+/// FileError "ファイル "%s" を開けません。%s" with the system's reason `code`, as readFile throws
+/// it.
+FileError cannotOpenError(const std::filesystem::path& path, const std::error_code& code);
 /// FileError "ファイル "%s" を作成できません。" followed by `reason`.
 FileError cannotCreateError(const std::filesystem::path& path, std::string_view reason);
 

@@ -4,13 +4,15 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstring>
 #include <memory>
+#include <system_error>
 #include <type_traits>
 
 #include "base/error.h"
 #include "os/legacy_codepage.h"
+#include "os/native_file.h"
 
 namespace kestrova {
 
@@ -26,7 +28,7 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>
 
 [[noreturn]] void throwConversionError(int error) {
     throw ListFileError(std::string("文字コード CP932 のテキストを変換できません。") +
-                        std::strerror(error));
+                        errorText(std::error_code(error, std::generic_category())));
 }
 
 }  // namespace
@@ -45,20 +47,27 @@ LegacyConversion legacyToUtf8(std::string_view legacy) {
     const IconvHandle cd(raw);
 
     LegacyConversion result;
-    // A CP932 character of one or two bytes takes at most three bytes in UTF-8.
-    result.utf8.resize(legacy.size() * 3);
+    // A CP932 character of one or two bytes takes at most three bytes in UTF-8. The text is
+    // converted a piece at a time, so that only what it takes is written: memory reserved and
+    // never written costs nothing.
+    result.utf8.reserve(legacy.size() * 3);
     char* in = const_cast<char*>(legacy.data());
     size_t inLeft = legacy.size();
-    char* out = result.utf8.data();
-    size_t outLeft = result.utf8.size();
-    if (iconv(cd.get(), &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-        // EILSEQ: an invalid sequence; EINVAL: a lead byte without its trail byte at the end.
-        if (errno != EILSEQ && errno != EINVAL) {
-            throwConversionError(errno);
+    std::array<char, 16384> piece;
+    while (inLeft > 0) {
+        char* out = piece.data();
+        size_t outLeft = piece.size();
+        const size_t converted = iconv(cd.get(), &in, &inLeft, &out, &outLeft);
+        result.utf8.append(piece.data(), static_cast<size_t>(out - piece.data()));
+        if (converted == static_cast<size_t>(-1) && errno != E2BIG) {
+            // EILSEQ: an invalid sequence; EINVAL: a lead byte without its trail byte at the end.
+            if (errno != EILSEQ && errno != EINVAL) {
+                throwConversionError(errno);
+            }
+            result.invalidAt = legacy.size() - inLeft;
+            break;
         }
-        result.invalidAt = legacy.size() - inLeft;
     }
-    result.utf8.resize(result.utf8.size() - outLeft);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/full_path.h"
 
 namespace kestrova {
 namespace {
@@ -190,7 +191,7 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::commit(const std::filesystem::path& target) {
     // Renamed through its handle, the only way left to a file marked for removal: the mark is
     // taken back just before. A kill between the two calls leaves the hidden file.
-    const std::wstring name = std::filesystem::absolute(target).wstring();
+    const std::wstring name = fullPath(target).wstring();
     std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = TRUE;
@@ -210,6 +211,9 @@ std::string errorText(const std::error_code& code) {
     if (code.category() != std::system_category()) {
         return code.message();
     }
+    // Language 0 takes the text in the user's language (the thread's, then the user's default
+    // language) where Windows has it, and falls back to the system's and to English where not; a
+    // language named outright would give no text at all where it is missing.
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -225,6 +229,12 @@ std::string errorText(const std::error_code& code) {
         message.pop_back();
     }
     return utf8FromPath(std::filesystem::path(message));
+}
+
+void removeTemporaryFileIfAbandoned(const std::filesystem::path& path) {
+    // A living run holds its file open without sharing, so the file can be removed only when the
+    // run that made it has ended.
+    DeleteFileW(path.c_str());
 }
 
 }  // namespace kestrova

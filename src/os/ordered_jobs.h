@@ -1,15 +1,14 @@
 #pragma once
-// Doing the jobs of a list on several threads while the caller takes their results in list
-// order: the loader reads and checks the sources of a list this way.
+// Doing the jobs of a sequence on several threads while the caller takes their results in the
+// order it gave them: the loader reads and checks the sources of a list this way.
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <exception>
 #include <functional>
-#include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -20,51 +19,29 @@
 
 namespace kestrova {
 
-/// How many threads a pool uses, and how much memory its unfinished jobs may hold.
-struct JobLimits {
-    /// Worker threads; with none, each job is done on the caller's thread when it is taken.
-    size_t workers = 0;
-    /// What the jobs started and not yet taken may hold together, by their weights. A job that
-    /// alone weighs more still runs, once every job before it has been taken.
-    uint64_t bytesInFlight = std::numeric_limits<uint64_t>::max();
-};
-
-/// Runs job(0) ... job(count - 1) on up to `limits.workers` threads, starting them in order, and
-/// hands their results over in that order. takeNext() returns the next job's result, or rethrows
-/// its exception exactly as calling the job on the caller's thread would have, so what the caller
-/// meets, and in which order, does not depend on which thread finishes first. Once a job has
-/// failed no job after it is started: the caller stops at that failure, if not at an earlier one,
-/// and takeNext() takes nothing after it. The destructor starts no more jobs and waits for the
-/// running ones. Jobs must be safe to run at the same time on different threads; takeNext() and
-/// cancel() belong to the one thread that made the pool.
-template <typename Result>
+/// Runs the jobs given to it on the worker threads it is told to use, starting them in the order
+/// given, and hands them over with their results in that order. take() returns the oldest job
+/// with its result, or rethrows its exception exactly as running it on the caller's thread would
+/// have, so what the caller meets, and in which order, does not depend on which thread finishes
+/// first. A job no worker has started when it is taken is run by the caller itself: without
+/// workers every job runs on the caller's thread as it is taken. Once a job has failed, no worker
+/// starts a job after it; the caller stops at that failure, if not at an earlier one, and takes
+/// nothing after it. At most `capacity` jobs wait at once, so the results held ahead are bounded
+/// however long the sequence is. The destructor starts no more jobs and waits for the running
+/// ones. Jobs must be safe to run at the same time on different threads; everything but the
+/// jobs belongs to the one thread that made the pool.
+template <typename Job, typename Result>
 class OrderedJobs {
   public:
-    using Job = std::function<Result(size_t)>;
-    /// How often takeNext() calls its `whileWaiting` while the caller waits.
+    struct Done {
+        Job job;
+        Result result;
+    };
+    /// How often take() calls its `whileWaiting` while the caller waits for workers.
     static constexpr std::chrono::milliseconds kWaitingInterval{50};
 
-    /// `weights[i]` is the memory job i may hold until its result is taken (empty: nothing).
-    OrderedJobs(size_t count, Job job, std::vector<uint64_t> weights, JobLimits limits)
-        : m_count(count),
-          m_job(std::move(job)),
-          m_weights(std::move(weights)),
-          m_bytesInFlight(limits.bytesInFlight) {
-        m_weights.resize(count);
-        const size_t workers = std::min(limits.workers, count);
-        if (workers == 0) {
-            return;
-        }
-        m_slots.resize(count);
-        m_threads.reserve(workers);  // so that only starting a thread can fail below
-        for (size_t i = 0; i < workers; ++i) {
-            try {
-                m_threads.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                break;  // the threads there are do the work; with none the caller does it
-            }
-        }
-    }
+    OrderedJobs(size_t capacity, std::function<Result(const Job&)> run)
+        : m_capacity(std::max<size_t>(capacity, 1)), m_run(std::move(run)), m_slots(m_capacity) {}
     ~OrderedJobs() {
         cancel();
         for (std::thread& thread : m_threads) {
@@ -74,55 +51,83 @@ class OrderedJobs {
     OrderedJobs(const OrderedJobs&) = delete;
     OrderedJobs& operator=(const OrderedJobs&) = delete;
 
-    /// The next job's result in list order, or its exception. `whileWaiting`, when given, is
-    /// called once every kWaitingInterval while the caller waits for results, and, without worker
-    /// threads, before each job: the window lets its pending events run there.
-    /// After every job, after a job's failure and after cancel() it throws std::logic_error.
-    Result takeNext(const std::function<void()>& whileWaiting = {}) {
-        if (m_closed || m_taken >= m_count) {
+    /// The jobs given and not yet taken.
+    size_t waiting() const { return m_given - m_taken; }
+    bool full() const { return waiting() == m_capacity; }
+
+    /// Adds a job after those given before; the pool must not be full().
+    void give(Job job) {
+        if (full()) {
+            throw std::logic_error("OrderedJobs: no room for another job");
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            Slot& slot = slotOf(m_given);
+            slot.job = std::move(job);
+            ++m_given;
+        }
+        m_startable.notify_one();
+    }
+
+    /// Lets up to `count` worker threads run the jobs, starting the threads that are missing.
+    /// Where a thread cannot be started, those there are do the work (and with none the caller).
+    void useWorkers(size_t count) {
+        while (m_threads.size() < count) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                return;
+            }
+        }
+    }
+    size_t workers() const { return m_threads.size(); }
+
+    /// The oldest job given and not taken, with its result; there must be one. `whileWaiting`,
+    /// when given, is called once every kWaitingInterval while the caller waits for a worker, and
+    /// before each job the caller runs itself: the window lets its pending events run there.
+    /// After a failure has been taken, and after cancel(), it throws std::logic_error.
+    Done take(const std::function<void()>& whileWaiting = {}) {
+        if (m_closed || waiting() == 0) {
             throw std::logic_error("OrderedJobs: no job is left to take");
         }
-        const size_t index = m_taken++;
-        if (m_threads.empty()) {
+        std::unique_lock lock(m_mutex);
+        Slot& slot = slotOf(m_taken);
+        if (m_started == m_taken) {
+            // No worker has got to it: the caller does it rather than wait.
+            ++m_started;
+            lock.unlock();
             if (whileWaiting) {
                 whileWaiting();
             }
-            try {
-                return m_job(index);
-            } catch (...) {
-                m_closed = true;
-                throw;
+            runInto(slot);
+            lock.lock();
+        }
+        // The step is due every interval over all the waits, as many short ones add up.
+        for (;;) {
+            if (whileWaiting && std::chrono::steady_clock::now() >= m_nextWaitingStep) {
+                lock.unlock();
+                whileWaiting();
+                lock.lock();
+                m_nextWaitingStep = std::chrono::steady_clock::now() + kWaitingInterval;
+            }
+            if (slot.done) {
+                break;
+            }
+            if (whileWaiting) {
+                m_finished.wait_until(lock, m_nextWaitingStep);
+            } else {
+                m_finished.wait(lock);
             }
         }
-        Slot slot;
-        {
-            std::unique_lock lock(m_mutex);
-            // The step is due every interval over all the waits, as many short ones add up.
-            for (;;) {
-                if (whileWaiting && std::chrono::steady_clock::now() >= m_nextWaitingStep) {
-                    lock.unlock();
-                    whileWaiting();
-                    lock.lock();
-                    m_nextWaitingStep = std::chrono::steady_clock::now() + kWaitingInterval;
-                }
-                if (m_slots[index].done) {
-                    break;
-                }
-                if (whileWaiting) {
-                    m_finished.wait_until(lock, m_nextWaitingStep);
-                } else {
-                    m_finished.wait(lock);
-                }
-            }
-            slot = std::move(m_slots[index]);
-            m_weightInFlight -= m_weights[index];
-        }
-        m_startable.notify_all();
-        if (slot.error) {
+        ++m_taken;
+        slot.done = false;
+        if (const std::exception_ptr error = std::exchange(slot.error, nullptr)) {
             m_closed = true;
-            std::rethrow_exception(slot.error);
+            std::rethrow_exception(error);
         }
-        return std::move(*slot.result);
+        Done done{std::move(slot.job), std::move(*slot.result)};
+        slot.result.reset();
+        return done;
     }
 
     /// Starts no more jobs and takes no more results; the jobs running go on until they end.
@@ -137,72 +142,72 @@ class OrderedJobs {
 
   private:
     struct Slot {
+        Job job{};
         bool done = false;
         std::optional<Result> result;
         std::exception_ptr error;
     };
 
-    // Under m_mutex: no job is left that may still be started.
-    bool nothingToStart() const {
-        return m_stopping || m_next >= m_count || m_next > m_firstFailure;
+    Slot& slotOf(size_t index) { return m_slots[index % m_capacity]; }
+
+    // Runs the job of `slot` without the lock, and marks it done under it. No other thread
+    // touches the slot meanwhile: it is not given again before it is taken.
+    void runInto(Slot& slot) {
+        std::optional<Result> result;
+        std::exception_ptr error;
+        try {
+            result.emplace(m_run(slot.job));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            slot.result = std::move(result);
+            slot.error = error;
+            slot.done = true;
+            // The first failure in the order given is the caller's end: nothing after it starts.
+            m_failed = m_failed || error != nullptr;
+        }
+        m_finished.notify_all();
     }
-    // Under m_mutex: the next job fits beside those in flight (every job before it is in flight
-    // or taken, so with nothing in flight it is the next to be taken and runs whatever it weighs).
-    bool nextFits() const {
-        return m_weightInFlight == 0 ||
-               m_weights[m_next] <= m_bytesInFlight - std::min(m_bytesInFlight, m_weightInFlight);
-    }
+
+    // Under m_mutex: whether a worker may start the next job.
+    bool startable() const { return m_started < m_given && !m_failed && !m_stopping; }
 
     void work() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_startable.wait(lock, [this] { return nothingToStart() || nextFits(); });
-            if (nothingToStart()) {
+            m_startable.wait(lock, [this] { return m_stopping || startable(); });
+            if (!startable()) {
                 return;
             }
-            const size_t index = m_next++;
-            m_weightInFlight += m_weights[index];
+            Slot& slot = slotOf(m_started++);
             lock.unlock();
-            Slot slot;
-            try {
-                slot.result.emplace(m_job(index));
-            } catch (...) {
-                slot.error = std::current_exception();
-            }
-            slot.done = true;
+            runInto(slot);
             lock.lock();
-            const bool failed = slot.error != nullptr;
-            m_slots[index] = std::move(slot);
-            if (failed) {
-                m_firstFailure = std::min(m_firstFailure, index);
-            }
-            // The caller may wait for any job; when one fails, the workers waiting to start a job
-            // after it are done.
-            m_finished.notify_all();
-            if (failed) {
-                m_startable.notify_all();
-            }
         }
     }
 
-    const size_t m_count;
-    const Job m_job;
-    std::vector<uint64_t> m_weights;
-    const uint64_t m_bytesInFlight;
-    // The caller's own, not shared.
-    size_t m_taken = 0;
+    const size_t m_capacity;
+    const std::function<Result(const Job&)> m_run;
+    // The caller's own.
     bool m_closed = false;
     std::chrono::steady_clock::time_point m_nextWaitingStep =
         std::chrono::steady_clock::now() + kWaitingInterval;
 
+    // Jobs are counted from the first given: those below m_taken were taken, those below
+    // m_started were started, those below m_given were given. m_given and m_taken change on the
+    // caller's thread only, under the lock.
     std::mutex m_mutex;
-    std::condition_variable m_startable;  // a job may be started, or none is left to start
+    std::condition_variable m_startable;  // a job was given, or the workers are to stop
     std::condition_variable m_finished;   // a job has finished
     std::vector<Slot> m_slots;
-    size_t m_next = 0;  // the next job to start
-    size_t m_firstFailure = std::numeric_limits<size_t>::max();
-    uint64_t m_weightInFlight = 0;
+    size_t m_taken = 0;
+    size_t m_started = 0;
+    size_t m_given = 0;
+    bool m_failed = false;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;  // last: the threads use everything above
 };
+
 }  // namespace kestrova

@@ -1,8 +1,11 @@
 #include "win32/controls.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vsstyle.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "win32/wide_text.h"
@@ -10,7 +13,6 @@
 namespace kestrova::win32 {
 namespace {
 
-constexpr int kFontHeight = 12;
 // The selection field of each drop-down list, so that the box is as high as the layout says
 // with its frame.
 constexpr int kComboFrame = 6;
@@ -75,8 +77,8 @@ int captionWidth(HWND window, HFONT font, const std::wstring& caption) {
 std::wstring cornerCaption(HWND window, HFONT font) {
     const std::wstring caption = wide(layoutOf(kRB1).caption);
     const std::wstring text = caption.substr(caption.find_first_not_of(L"\u3000 "));
-    const ControlLayout& button = layoutOf(kRB1);
-    const ControlLayout& list = layoutOf(kCB1);
+    const Rect button = layoutOf(kRB1).place;
+    const Rect list = layoutOf(kCB1).place;
     const int blank = captionWidth(window, font, L" ");
     const int indicator = GetSystemMetrics(SM_CXMENUCHECK) + blank;
     const int room = list.left + list.width - button.left + blank - indicator;
@@ -88,9 +90,8 @@ std::wstring cornerCaption(HWND window, HFONT font) {
 }
 
 RECT clientRect(const ControlLayout& control) {
-    const int left = clientLeft(control);
-    const int top = clientTop(control);
-    return {left, top, left + control.width, top + control.height};
+    const Rect place = windowPlace(control);
+    return {place.left, place.top, place.left + place.width, place.top + place.height};
 }
 
 bool overlapsOthers(ControlKind kind) {
@@ -164,9 +165,34 @@ void keepOverlapsApart(HWND window) {
 }  // namespace
 
 HFONT createWindowFont(bool bold) {
-    return CreateFontW(-kFontHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       VARIABLE_PITCH | FF_SWISS, L"ＭＳ Ｐゴシック");
+    // The window's face where the system has it (outside Japan an optional font); else one of
+    // the system's Japanese user-interface faces, and where it has none of them no name, so that
+    // the font mapper takes a face of the Shift-JIS character set: a name it lacks could give a
+    // face without Japanese, or even Latin, glyphs.
+    const std::wstring windowFace = wide(kWindowFont.name);
+    const wchar_t* face = L"";
+    HDC screen = GetDC(nullptr);
+    for (const wchar_t* candidate : {windowFace.c_str(), L"Meiryo UI", L"Yu Gothic UI"}) {
+        LOGFONTW wanted{};
+        wanted.lfCharSet = SHIFTJIS_CHARSET;
+        wcsncpy(wanted.lfFaceName, candidate, LF_FACESIZE - 1);
+        bool present = false;
+        EnumFontFamiliesExW(
+            screen, &wanted,
+            [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+                *reinterpret_cast<bool*>(found) = true;
+                return 0;
+            },
+            reinterpret_cast<LPARAM>(&present), 0);
+        if (present) {
+            face = candidate;
+            break;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return CreateFontW(-kWindowFont.pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                       FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
 }
 
 void createControls(HWND window, HFONT font, HFONT boldFont) {
@@ -180,27 +206,28 @@ void createControls(HWND window, HFONT font, HFONT boldFont) {
             control.id == kRB1 ? cornerCaption(window, font) : wide(control.caption);
         HFONT controlFont = control.kind == ControlKind::arrowButton ? boldFont : font;
         // A label is at least as wide as its caption, which a substitute font may draw wider.
-        int width = control.width;
+        const Rect place = windowPlace(control);
+        int width = place.width;
         if (control.kind == ControlKind::label) {
             width = std::max(width, captionWidth(window, font, caption));
         }
-        int height = control.height;
+        int height = place.height;
         if (control.kind == ControlKind::cornerList || control.kind == ControlKind::colourBox) {
-            height += kCornerListLines * control.height;  // the open list below the box
+            height += kCornerListLines * place.height;  // the open list below the box
         }
         const DWORD style =
             WS_CHILD | WS_VISIBLE | creation.style | (startsGroup(control.id) ? WS_GROUP : 0);
         HWND child = CreateWindowExW(creation.exStyle, creation.windowClass, caption.c_str(), style,
-                                     clientLeft(control), clientTop(control), width, height, window,
+                                     place.left, place.top, width, height, window,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
                                      instance, nullptr);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), FALSE);
         if (control.kind == ControlKind::cornerList) {
             SendMessageW(child, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                         control.height - kComboFrame);
+                         place.height - kComboFrame);
         }
     }
-    for (const char* corner : {"左上", "左下", "右上", "右下"}) {
+    for (const char* corner : cornerNames()) {
         SendDlgItemMessageW(window, kCB1, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(wide(corner).c_str()));
     }
@@ -219,14 +246,29 @@ void drawArrowButton(const DRAWITEMSTRUCT& item) {
     RECT area = item.rcItem;
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
-    DrawFrameControl(dc, &area, DFC_BUTTON,
-                     DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+    RECT text = area;
+    // The push button as the other buttons are drawn: with the visual styles where they are on.
+    if (HTHEME theme = OpenThemeData(item.hwndItem, L"BUTTON")) {
+        const bool focused = (item.itemState & ODS_FOCUS) != 0;
+        const int state = disabled ? PBS_DISABLED
+                          : pushed ? PBS_PRESSED
+                                   : (focused ? PBS_DEFAULTED : PBS_NORMAL);
+        if (IsThemeBackgroundPartiallyTransparent(theme, BP_PUSHBUTTON, state)) {
+            DrawThemeParentBackground(item.hwndItem, dc, &area);
+        }
+        DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &area, nullptr);
+        GetThemeBackgroundContentRect(theme, dc, BP_PUSHBUTTON, state, &area, &text);
+        CloseThemeData(theme);
+    } else {
+        DrawFrameControl(
+            dc, &area, DFC_BUTTON,
+            DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+        if (pushed) {
+            OffsetRect(&text, 1, 1);
+        }
+    }
     wchar_t caption[8] = {};
     GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
-    RECT text = area;
-    if (pushed) {
-        OffsetRect(&text, 1, 1);
-    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(255, 0, 0));
     DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

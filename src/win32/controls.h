@@ -4,11 +4,12 @@
 
 #include <windows.h>
 
-#include "win32/layout.h"
+#include "form/window_layout.h"
 
 namespace kestrova::win32 {
 
-/// "ＭＳ Ｐゴシック", 12 pixels high, with the Shift-JIS character set; bold for the arrows.
+/// The window's font (kWindowFont) with the Shift-JIS character set; bold for the arrows. A
+/// system without that face gets its Japanese user-interface face at the same size.
 HFONT createWindowFont(bool bold);
 
 /// Creates every control of the layout but the picture as a child of `window`, with `font`.

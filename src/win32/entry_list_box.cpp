@@ -21,7 +21,7 @@ POINT pointOf(LPARAM lParam) {
 }  // namespace
 
 EntryListBox::EntryListBox(HWND list, Events events) : m_list(list), m_events(std::move(events)) {
-    SendMessageW(m_list, LB_SETITEMHEIGHT, 0, kItemHeight);
+    SendMessageW(m_list, LB_SETITEMHEIGHT, 0, kListItemHeight);
     SetWindowSubclass(m_list, &EntryListBox::subclassProc, kSubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
     // The list is the program's only drop target for files from the shell.

@@ -1,10 +1,10 @@
 #pragma once
-// The list box of the main window (DataList): one line per entry, 12 pixels high, one selected
-// line at most. A left press selects the line under it and reports it; moving the pointer 5
-// pixels with the button held starts a drag of the selected line within the list, and a release
-// before that leaves the selection where the press put it (the list box's own tracking, which
-// would move the highlight with the pointer, never runs). Files dropped from the shell arrive as
-// WM_DROPFILES with their full paths.
+// The list box of the main window (DataList): one line per entry, kListItemHeight pixels high, one
+// selected line at most. A left press selects the line under it and reports it; moving the pointer
+// kDragThreshold pixels with the button held starts a drag of the selected line within the list,
+// and a release before that leaves the selection where the press put it (the list box's own
+// tracking, which would move the highlight with the pointer, never runs). Files dropped from the
+// shell arrive as WM_DROPFILES with their full paths.
 
 #include <windows.h>
 
@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "entries/entry_list.h"
+#include "form/window_layout.h"
 
 namespace kestrova::win32 {
 
 class EntryListBox {
   public:
-    static constexpr int kItemHeight = 12;
-    static constexpr int kDragThreshold = 5;
-
     struct Events {
         std::function<void(int line)> pressed;            // a left press on a line
         std::function<void(int y, int height)> dragOver;  // list client coordinates

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <cwctype>
+
 #include "form/app_title.h"
 #include "win32/colour_combo.h"
 #include "win32/controls.h"
@@ -120,8 +122,10 @@ bool MainWindow::preTranslate(MSG& message) {
     if (GetAncestor(message.hwnd, GA_ROOT) != m_window) {
         return false;
     }
-    // Alt+T goes where the form says, which a dialog manager cannot know.
-    if (message.message == WM_SYSCHAR && (message.wParam == L't' || message.wParam == L'T')) {
+    // The group's accelerator goes where the form says, which a dialog manager cannot know.
+    if (message.message == WM_SYSCHAR &&
+        towupper(static_cast<wint_t>(message.wParam)) ==
+            static_cast<wint_t>(accelerator(layoutOf(kGB03).caption))) {
         focusGroupControl();
         return true;
     }

@@ -13,7 +13,7 @@
 
 #include "form/form_view.h"
 #include "form/main_form.h"
-#include "win32/layout.h"
+#include "form/window_layout.h"
 
 namespace kestrova::win32 {
 
@@ -47,7 +47,8 @@ class MainWindow : public FormView {
     void showNames(const EntryList& entries) override;
     void showSelection(int index) override;
     void showEntryPanel(const EntryPanelState& state) override;
-    void showPreview(const TDataStruct* entry) override;
+    void showPreview(const PreviewImage& image) override;
+    Colour previewPanelColour() const override;
     void showListButtons(const ListButtonState& state) override;
     void showMenu(const MenuState& state) override;
     std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override;
@@ -63,7 +64,6 @@ class MainWindow : public FormView {
 
   private:
     static constexpr UINT_PTR kScrollTimer = 1;
-    static constexpr UINT kScrollInterval = 50;  // ms between two lines of drag scrolling
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> handle(UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "form/preview_pixels.h"
 #include "win32/colour_combo.h"
 #include "win32/controls.h"
 #include "win32/dialogs.h"
@@ -14,8 +13,6 @@
 
 namespace kestrova::win32 {
 namespace {
-
-constexpr int kPreviewSize = 128;
 
 void setText(HWND control, const std::string& text) {
     SetWindowTextW(control, wide(text).c_str());
@@ -53,19 +50,13 @@ void MainWindow::showEntryPanel(const EntryPanelState& state) {
     EnableWindow(control(kCCB1), state.colourEnabled);
 }
 
-void MainWindow::showPreview(const TDataStruct* entry) {
-    if (entry == nullptr) {
-        m_preview->show({}, 0, 0);
-    } else if (entry->DataType == kPngEntry) {
-        // Drawn with its own transparency over the panel.
-        const RgbaImage image = PngImage::decodePreview(entry->PngData, kPreviewSize, kPreviewSize);
-        m_preview->show(composedOver(image, GetSysColor(COLOR_BTNFACE)),
-                        static_cast<int>(image.width), static_cast<int>(image.height));
-    } else {
-        // Drawn opaque; the mask is not applied.
-        m_preview->show(previewPixels(entry->Bitmap, kPreviewSize, kPreviewSize), kPreviewSize,
-                        kPreviewSize);
-    }
+void MainWindow::showPreview(const PreviewImage& image) {
+    m_preview->show(image);
+}
+
+Colour MainWindow::previewPanelColour() const {
+    // The panel is drawn in the button face (WM_CTLCOLORSTATIC); a COLORREF is a Colour's layout.
+    return GetSysColor(COLOR_BTNFACE);
 }
 
 void MainWindow::showListButtons(const ListButtonState& state) {

@@ -1,5 +1,6 @@
 #include "win32/popup_menu.h"
 
+#include "form/window_layout.h"
 #include "win32/wide_text.h"
 
 namespace kestrova::win32 {
@@ -16,15 +17,25 @@ UINT enabled(bool on) {
 }  // namespace
 
 PopupMenu::PopupMenu() : m_menu(CreatePopupMenu()), m_depth(CreatePopupMenu()) {
-    appendCommand(m_menu, kSaveImage, "イメージを保存...");
-    appendCommand(m_menu, kSaveMask, "マスク画像を保存...");
-    appendCommand(m_menu, kSaveImageMask, "イメージ+マスク画像を保存...");
-    AppendMenuW(m_menu, MF_SEPARATOR, 0, nullptr);
-    appendCommand(m_depth, kDepth32bit, "32bit");
-    appendCommand(m_depth, kDepth8bit, "8bit (256色)");
-    appendCommand(m_depth, kDepth4bit, "4bit (16色)");
-    AppendMenuW(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_depth),
-                wide("カラービットの変更").c_str());
+    // The commands and the radio items take the identifiers of MenuCommand in menu order.
+    UINT command = kSaveImage;
+    for (const MenuItemLayout& item : popupMenuLayout()) {
+        switch (item.kind) {
+            case MenuItemKind::command:
+                appendCommand(m_menu, command++, item.caption);
+                break;
+            case MenuItemKind::separator:
+                AppendMenuW(m_menu, MF_SEPARATOR, 0, nullptr);
+                break;
+            case MenuItemKind::submenu:
+                AppendMenuW(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_depth),
+                            wide(item.caption).c_str());
+                break;
+            case MenuItemKind::radioItem:
+                appendCommand(m_depth, command++, item.caption);
+                break;
+        }
+    }
     show(MenuState{});
 }
 

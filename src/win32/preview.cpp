@@ -5,10 +5,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"KestrovaPreview";
 
-uint8_t over(uint8_t value, uint8_t back, uint8_t alpha) {
-    return static_cast<uint8_t>((value * alpha + back * (255 - alpha) + 127) / 255);
-}
-
 }  // namespace
 
 Preview::Preview(HWND parent, int id, const RECT& area) {
@@ -28,10 +24,8 @@ Preview::Preview(HWND parent, int id, const RECT& area) {
                                GetModuleHandleW(nullptr), this);
 }
 
-void Preview::show(std::vector<uint32_t> pixels, int width, int height) {
-    m_pixels = std::move(pixels);
-    m_width = m_pixels.empty() ? 0 : width;
-    m_height = m_pixels.empty() ? 0 : height;
+void Preview::show(PreviewImage image) {
+    m_image = std::move(image);
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
@@ -61,34 +55,21 @@ void Preview::paint() {
     HDC dc = BeginPaint(m_window, &paint);
     RECT client;
     GetClientRect(m_window, &client);
-    if (m_pixels.empty()) {
+    if (m_image.empty()) {
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     } else {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = -m_height;  // top row first
+        info.bmiHeader.biWidth = m_image.width;
+        info.bmiHeader.biHeight = -m_image.height;  // top row first
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, m_width, m_height,
-                      m_pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, m_image.width, m_image.height,
+                      m_image.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
     EndPaint(m_window, &paint);
-}
-
-std::vector<uint32_t> composedOver(const RgbaImage& image, COLORREF background) {
-    const size_t count = static_cast<size_t>(image.width) * image.height;
-    std::vector<uint32_t> pixels(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* rgba = &image.pixels[i * 4];
-        const uint8_t red = over(rgba[0], GetRValue(background), rgba[3]);
-        const uint8_t green = over(rgba[1], GetGValue(background), rgba[3]);
-        const uint8_t blue = over(rgba[2], GetBValue(background), rgba[3]);
-        pixels[i] = 0xFF000000u | (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
-    }
-    return pixels;
 }
 
 }  // namespace kestrova::win32

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/png_image.h"
+#include "form/preview_image.h"
 
 namespace kestrova::win32 {
 
@@ -20,23 +20,17 @@ class Preview {
 
     HWND handle() const { return m_window; }
 
-    /// Shows `width` x `height` pixels (0xFFRRGGBB, top row first); no pixels: empty.
-    void show(std::vector<uint32_t> pixels, int width, int height);
+    /// Shows `image`; an empty image: nothing.
+    void show(PreviewImage image);
     /// The pixels shown, for tests; empty when the preview is empty.
-    const std::vector<uint32_t>& pixels() const { return m_pixels; }
+    const std::vector<uint32_t>& pixels() const { return m_image.pixels; }
 
   private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
 
     HWND m_window = nullptr;
-    std::vector<uint32_t> m_pixels;
-    int m_width = 0;
-    int m_height = 0;
+    PreviewImage m_image;
 };
-
-/// Decoded RGBA pixels laid over `background` by their alpha, as 0xFFRRGGBB: a PNG entry drawn
-/// with its own transparency over the panel.
-std::vector<uint32_t> composedOver(const RgbaImage& image, COLORREF background);
 
 }  // namespace kestrova::win32

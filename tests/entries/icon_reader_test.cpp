@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "entries/icon_dib.h"
 #include "../support/icon_builder.h"
 #include "base/error.h"
+#include "entries/icon_dib.h"
 
 namespace kestrova {
 namespace {
@@ -67,6 +68,11 @@ struct DepthCase {
     int32_t width;
     int16_t mode;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const DepthCase& c, std::ostream* out) {
+    *out << c.bits << " bits, compression " << c.compression << ", " << c.width << " wide";
+}
 
 class BitmapDepth : public testing::TestWithParam<DepthCase> {};
 

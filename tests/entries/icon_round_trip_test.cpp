@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/icon_builder.h"
 #include "../support/icon_bytes.h"
 #include "entries/icon_reader.h"
 #include "icon/make_icon.h"
-#include "../support/icon_builder.h"
 #include "imaging/bitmap.h"
 
 namespace kestrova {
@@ -37,6 +37,8 @@ TDataStruct bitmapEntry(int32_t width, int32_t height, int bits,
     std::ranges::copy(test::patternRows(width, height, 1, static_cast<uint8_t>(bits)),
                       entry.Mask.pixels().begin());
     entry.TransMode = mode;
+    // As an image of an icon file, which mode 2 writes back exactly as it was read.
+    entry.ImageNumber = 1;
     return entry;
 }
 

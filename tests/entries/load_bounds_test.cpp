@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "../support/bmp_builder.h"
+#include "../support/icon_builder.h"
 #include "../support/png_builder.h"
 #include "../support/temp_folder.h"
+#include "batch/list_file.h"
 #include "base/error.h"
+#include "entries/icon_size.h"
 #include "entries/list_line.h"
+#include "entries/list_lines.h"
 #include "entries/load_images.h"
 #include "icon/make_icon.h"
 #include "imaging/bmp_codec.h"
@@ -256,6 +260,77 @@ TEST(LoadBounds, LargeSparseSourcesCostWhatTheirImagesCost) {
         EXPECT_LE(use.peak, 64 * kKiB) << "largest single allocation " << use.largest;
         fs::remove(source);
     }
+#endif
+}
+
+// A list costs its text: no line is copied or kept, so lines of one letter, or of none, cost
+// nothing beside it (a string for each of half a million lines would take 16 MiB more). The
+// list is read and loaded as a batch run reads and loads it.
+TEST(LoadBounds, ListsCostTheirTextAndNothingALine) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "measuring every allocation needs the sanitizer build (./test)";
+#else
+    const test::TempFolder folder;
+    constexpr size_t kListBytes = size_t{1} << 20;
+    for (const std::string_view line : {"\n", "a\n", "\"missing.bmp\",1\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(line));
+        std::vector<uint8_t> text;
+        while (text.size() + line.size() <= kListBytes) {
+            text.insert(text.end(), line.begin(), line.end());
+        }
+        const fs::path list = folder.write("list.lst", text);
+        const HeapUse use = measureHeap([&] {
+            const std::string listText = readListFile(list);
+            EntryList entries;
+            LoadImages(ListLines::ofText(listText), entries);
+            EXPECT_EQ(entries.count(), 0u);
+        });
+        EXPECT_LE(use.peak, static_cast<int64_t>(2 * text.size()) + 1024 * kKiB)
+            << "largest single allocation " << use.largest;
+    }
+#endif
+}
+
+// A list that names an icon of 65535 images again and again ends at its second line, whose first
+// image would be the 65536th of the icon: the run holds what 65535 entries and the few sources
+// read ahead take, not what the list's lines would (1.4 GiB for 48 of them).
+TEST(LoadBounds, TheLineThatPassesTheImageLimitEndsTheList) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "measuring every allocation needs the sanitizer build (./test)";
+#else
+    const test::TempFolder folder;
+    test::IconBuilder builder;
+    for (size_t i = 0; i < kMaxIconImages; ++i) {
+        builder.addDib(test::Dib(1, 1), 1);
+    }
+    const std::string icon = utf8FromPath(folder.write("many.ico", builder.build()));
+    const std::vector<std::string> lines(48, quotedListLine(icon));
+    EntryList list;
+    std::string message;
+    const HeapUse use = measureHeap([&] {
+        try {
+            LoadImages(lines, list);
+        } catch (const ImageFormatError& e) {
+            message = e.what();
+        }
+    });
+    EXPECT_EQ(message,
+              "ファイル \"" + icon +
+                  "\" を読み込めません。画像 1: アイコンに入れられる画像は 65535 個までです");
+    EXPECT_EQ(list.count(), kMaxIconImages);
+    EXPECT_LE(use.peak, 128 * 1024 * kKiB) << "largest single allocation " << use.largest;
+
+    // Added to the full list, as the window adds files, a PNG file is refused, named.
+    const std::string png = utf8FromPath(folder.write("one.png", test::makePng(1, 1)));
+    try {
+        LoadImages({quotedListLine(png)}, list);
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFormatError& e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル \"" + png +
+                                             "\" を読み込めません。アイコンに入れられる画像は "
+                                             "65535 個までです");
+    }
+    EXPECT_EQ(list.count(), kMaxIconImages);
 #endif
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/file_error_message.h"
 #include "../support/png_builder.h"
 #include "../support/temp_folder.h"
 #include "base/error.h"
@@ -15,6 +17,11 @@
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
 #include "os/file_io.h"
+#include "os/native_file.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace kestrova {
 namespace {
@@ -219,6 +226,83 @@ TEST_F(LoadImagesTest, PassesOverLinesWithoutALoadableSource) {
     EntryList list = load(lines);
     ASSERT_EQ(list.count(), 1u);
     EXPECT_EQ(GetData(list, 0).TransMode, tmColor);
+}
+
+// Runs `step` as a user whom permissions hold back. Root passes every permission check, so as
+// root the step runs under the identity of "nobody" (the saved identity brings root back).
+void withoutPrivileges(const std::function<void()>& step) {
+#ifdef _WIN32
+    step();
+#else
+    if (geteuid() != 0) {
+        step();
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(seteuid(kNobody), 0);
+    try {
+        step();
+    } catch (...) {
+        EXPECT_EQ(seteuid(0), 0);
+        throw;
+    }
+    EXPECT_EQ(seteuid(0), 0);
+#endif
+}
+
+// Only a path that leads to nothing is passed over like a missing file. A path that may name a
+// file but that the system cannot look at ends loading as a file that cannot be opened does,
+// naming it and giving the system's reason.
+TEST_F(LoadImagesTest, SourcesThatCannotBeLookedAtAreErrorsMissingOnesAreNot) {
+    const fs::path good = writeBmp("good.bmp", patterned(4, 4, 8));
+    fs::create_directories(m_folder.path() / "folder.bmp");
+    fs::create_directories(m_folder.path() / "locked");
+    const fs::path locked = writeBmp("locked/inside.bmp", patterned(4, 4, 8));
+    const struct {
+        const char* name;
+        fs::path source;
+        std::optional<std::errc> error;  // none: passed over
+        bool posixOnly;
+    } cases[] = {
+        {"missing", m_folder.path() / "missing.bmp", {}, false},
+        // A file where a folder should be: no file can exist there.
+        {"a file on the way", good / "inside.bmp", {}, false},
+        {"folder", m_folder.path() / "folder.bmp", {}, false},
+        {"loop of links", m_folder.path() / "loop.bmp", std::errc::too_many_symbolic_link_levels,
+         true},
+        {"name too long", m_folder.path() / (std::string(300, 'n') + ".bmp"),
+         std::errc::filename_too_long, true},
+        {"folder that may not be searched", locked, std::errc::permission_denied, true},
+    };
+#ifdef _WIN32
+    // Links need a privilege on Windows, and its errors for the rest are others.
+    const bool posix = false;
+#else
+    const bool posix = true;
+    fs::create_symlink("loop.bmp", m_folder.path() / "loop.bmp");
+    fs::permissions(m_folder.path() / "locked", fs::perms::none);
+#endif
+    for (const auto& c : cases) {
+        if (c.posixOnly && !posix) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        EntryList list;
+        const std::string message = test::messageOf([&] {
+            withoutPrivileges([&] {
+                LoadImages({quoted(good), quoted(c.source), quoted(good)}, list);
+            });
+        });
+        if (!c.error) {
+            EXPECT_EQ(message, "(no error)");
+            EXPECT_EQ(list.count(), 2u);
+            continue;
+        }
+        EXPECT_EQ(message, "ファイル \"" + utf8FromPath(c.source) + "\" を開けません。" +
+                               errorText(std::make_error_code(*c.error)));
+        EXPECT_EQ(list.count(), 1u);
+    }
+    fs::permissions(m_folder.path() / "locked", fs::perms::owner_all);
 }
 
 TEST_F(LoadImagesTest, ExtensionsAreCaseInsensitiveAndEachLineGetsItsOwnEntry) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fake_view.h"
 #include "os/file_io.h"
 
@@ -10,8 +12,8 @@ namespace kestrova::test {
 namespace {
 
 bool entryPanelReset(const FakeView& view) {
-    return view.preview == nullptr && view.entryPanel.width.empty() &&
-           view.entryPanel.mask.empty() && !view.entryPanel.groupEnabled;
+    return view.preview.empty() && view.entryPanel.width.empty() && view.entryPanel.mask.empty() &&
+           !view.entryPanel.groupEnabled;
 }
 
 TEST(AddTest, ToAnEmptyListSelectsTheFirstEntry) {
@@ -199,6 +201,11 @@ struct DeleteCase {
     int selected;
 };
 
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+    *out << "line " << c.deleted << " of " << c.count;
+}
+
 class DeleteTest : public testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteTest, SelectsTheEntryInItsPlaceOrTheLast) {
@@ -280,6 +287,11 @@ struct DragDropCase {
     int selected;
 };
 
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const DragDropCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DragDropTest : public testing::TestWithParam<DragDropCase> {};
 
 TEST_P(DragDropTest, MovesTheSelectedEntry) {
@@ -307,6 +319,11 @@ struct DragOverCase {
     bool scrolling;
     ScrollDirectionValue direction;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const DragOverCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DragOverTest : public testing::TestWithParam<DragOverCase> {};
 

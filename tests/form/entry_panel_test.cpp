@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "../support/icon_builder.h"
 #include "fake_view.h"
 
 namespace kestrova::test {
@@ -13,6 +16,11 @@ struct BitmapCase {
     bool masked;
     int checked;  // the loader's default mode
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const BitmapCase& c, std::ostream* out) {
+    *out << c.bits << " bits" << (c.masked ? ", masked" : "");
+}
 
 class BitmapEntryTest : public testing::TestWithParam<BitmapCase> {};
 
@@ -28,7 +36,7 @@ TEST_P(BitmapEntryTest, ShowsPropertiesAndEnablesByMaskAndDepth) {
     EXPECT_EQ(shown.colorBits, std::to_string(c.bits));
     EXPECT_EQ(shown.mask, c.masked ? "Yes" : "No");
     EXPECT_EQ(shown.checkedMode, c.checked);
-    EXPECT_EQ(fixture.view.preview, &fixture.selectedEntry());
+    EXPECT_EQ(fixture.view.preview, previewImage(fixture.selectedEntry(), FakeView::kPanelColour));
     EXPECT_ENABLING_RULES(fixture);
 }
 
@@ -61,26 +69,29 @@ TEST(EntryPanelTest, PngEntry) {
 TEST(EntryPanelTest, MaskModeWithoutMaskIsCheckedAndDisabled) {
     FormFixture fixture;
     fixture.add({fixture.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
-    fixture.selectedEntry().TransMode = tmMask;
+    // The handler stores any Tag it is given, as a list line may store any mode.
+    fixture.form.RB_Click(tmMask);
     fixture.clickLine(0);
     EXPECT_EQ(fixture.view.entryPanel.checkedMode, tmMask);
     EXPECT_FALSE(fixture.view.entryPanel.modeEnabled[tmMask]);
     EXPECT_ENABLING_RULES(fixture);
 }
 
+// Values that no radio button, corner or colour stands for, as a list line may store them: the
+// panel the form shows for such an entry.
 TEST(EntryPanelTest, StoredValuesOutOfRange) {
     FormFixture fixture;
     fixture.add({fixture.writeBmp("a.bmp", patternBitmap(16, 16, 24))});
     fixture.form.RB_Click(tmColor);
-    TDataStruct& entry = fixture.selectedEntry();
+    TDataStruct entry = fixture.selectedEntry();
     entry.TransMode = 7;
     entry.Corner = 9;
     entry.TransColor = 0x123456;
-    fixture.clickLine(0);
-    EXPECT_EQ(fixture.view.entryPanel.checkedMode, tmColor);  // left as it was
-    EXPECT_EQ(fixture.view.entryPanel.corner, -1);
-    EXPECT_EQ(fixture.view.entryPanel.colour, Colour{0x123456});
-    EXPECT_ENABLING_RULES(fixture);
+    const EntryPanelState shown = entryPanelFor(fixture.view.entryPanel, entry);
+    EXPECT_EQ(shown.checkedMode, tmColor);  // left as it was
+    EXPECT_EQ(shown.corner, -1);
+    EXPECT_EQ(shown.colour, Colour{0x123456});
+    EXPECT_EQ(panelRuleBroken(shown, &entry), "");
 }
 
 TEST(EntryPanelTest, ResetKeepsTheRadioButtonsEnabledStates) {
@@ -103,6 +114,11 @@ struct RadioCase {
     bool cornerList;
     bool colourBox;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const RadioCase& c, std::ostream* out) {
+    *out << "mode " << c.mode;
+}
 
 class RadioButtonTest : public testing::TestWithParam<RadioCase> {};
 
@@ -199,8 +215,11 @@ class PopupDepthTest : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(PopupDepthTest, ChecksTheItemOfTheDeclaredDepth) {
     FormFixture fixture;
-    fixture.add({fixture.writePng("p.png", 16, 16)});
-    fixture.selectedEntry().ColorBits = static_cast<uint8_t>(GetParam().colorBits);
+    // A PNG image of an icon file declares the depth that the icon's directory gives it.
+    const uint16_t declared = static_cast<uint16_t>(GetParam().colorBits);
+    fixture.add(
+        {fixture.writeBytes("p.ico", IconBuilder().addPng(makePng(16, 16), declared, 16).build())});
+    ASSERT_EQ(fixture.selectedEntry().ColorBits, declared);
     fixture.form.PM1Popup();
     EXPECT_EQ(fixture.view.menu, (MenuState{true, false, false, true, GetParam().checked}));
 }
@@ -215,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PopupMenuTest, DepthCommandSetsTheDeclaredDepth) {
     FormFixture fixture;
     fixture.add({fixture.writePng("p.png", 16, 16)});
-    const TDataStruct* preview = fixture.view.preview;
+    const PreviewImage preview = fixture.view.preview;
     fixture.form.PM1Popup();
     fixture.form.D_Click(DepthItem::D_8bit);
     EXPECT_EQ(fixture.selectedEntry().ColorBits, 8);
@@ -237,6 +256,11 @@ struct FocusCase {
     std::array<bool, 5> tabStops;
     GroupControl accelerator;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class GroupFocusTest : public testing::TestWithParam<FocusCase> {};
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "../support/icon_builder.h"
 #include "../support/test_bitmaps.h"
 #include "entries/load_images.h"
 #include "fake_view.h"
@@ -37,6 +40,11 @@ struct NameCase {
     size_t position;
     const char* name;
 };
+
+// Printed by what it stands for: GoogleTest would print the case's bytes, padding included.
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << "type " << int{c.dataType} << " at " << c.position << ": " << c.name;
+}
 
 class ProposedNameTest : public testing::TestWithParam<NameCase> {};
 
@@ -109,11 +117,16 @@ class StackedImageTest : public testing::TestWithParam<StackCase> {};
 TEST_P(StackedImageTest, ImageSquareAboveMaskSquare) {
     const auto [width, height, bits] = GetParam();
     FormFixture fixture;
-    const Bitmap image = patternBitmap(width, height, bits);
-    fixture.add({fixture.writeBmp("plain.bmp", image)});
-    // An icon image may be wider than high; its mask has the image's size.
-    const Bitmap mask = diagonalMask(width, height, 3);
-    fixture.selectedEntry().Mask = mask;
+    // An icon's image may be wider or higher than square; its mask has the image's size.
+    const Dib dib = Dib(width, static_cast<uint16_t>(bits)).withHeight(height);
+    fixture.add({fixture.writeBytes(
+        "i.ico", IconBuilder().addDib(dib, static_cast<uint8_t>(width)).build())});
+    ASSERT_TRUE(fixture.view.errors.empty()) << fixture.view.errors[0];
+    const Bitmap& image = fixture.selectedEntry().Bitmap;
+    const Bitmap& mask = fixture.selectedEntry().Mask;
+    ASSERT_EQ(image.width(), width);
+    ASSERT_EQ(image.height(), height);
+    ASSERT_EQ(mask.height(), height);
     exportTo(fixture, kSaveImageMask, "stacked.bmp");
 
     const Bitmap stacked = readBmp(fixture.path("stacked.bmp"));

@@ -103,7 +103,7 @@ std::vector<std::string> FormFixture::entryNames() const {
     return names;
 }
 
-TDataStruct& FormFixture::selectedEntry() {
+const TDataStruct& FormFixture::selectedEntry() const {
     return GetData(form.entries(), static_cast<size_t>(form.selected()));
 }
 
@@ -122,23 +122,30 @@ std::string FormFixture::enablingRuleBroken() {
                std::string(any ? "enabled" : "disabled");
     }
     const int shown = form.selected();
-    const EntryPanelState& state = view.entryPanel;
+    const TDataStruct* entry =
+        shown >= 0 ? &GetData(form.entries(), static_cast<size_t>(shown)) : nullptr;
+    if (entry != nullptr && view.preview != previewImage(*entry, FakeView::kPanelColour)) {
+        return "preview breaks its rule";
+    }
+    return panelRuleBroken(view.entryPanel, entry);
+}
+
+std::string panelRuleBroken(const EntryPanelState& state, const TDataStruct* entry) {
+    const bool shown = entry != nullptr;
     std::vector<std::pair<const char*, bool>> rules{
-        {"GB03", state.groupEnabled == (shown >= 0)},
+        {"GB03", state.groupEnabled == shown},
         {"RB5", state.modeEnabled[tmOriginal]},
-        {"CB1", state.cornerEnabled == (shown >= 0 && state.checkedMode == tmCorner)},
-        {"CCB1", state.colourEnabled == (shown >= 0 && state.checkedMode == tmColor)},
+        {"CB1", state.cornerEnabled == (shown && state.checkedMode == tmCorner)},
+        {"CCB1", state.colourEnabled == (shown && state.checkedMode == tmColor)},
     };
-    if (shown >= 0) {
-        const TDataStruct& entry = GetData(form.entries(), static_cast<size_t>(shown));
-        const bool bitmap = entry.DataType == kBitmapEntry;
-        const bool mask = bitmap && entry.Mask.width() > 0;
-        rules.insert(rules.end(),
-                     {{"RB1", state.modeEnabled[tmCorner] == bitmap},
-                      {"RB2", state.modeEnabled[tmColor] == bitmap},
-                      {"RB3", state.modeEnabled[tmMask] == mask},
-                      {"RB4", state.modeEnabled[tmAlpha] == (mask && takesAlphaMask(entry.Bitmap))},
-                      {"preview", view.preview == &entry}});
+    if (shown) {
+        const bool bitmap = entry->DataType == kBitmapEntry;
+        const bool mask = bitmap && entry->Mask.width() > 0;
+        rules.insert(rules.end(), {{"RB1", state.modeEnabled[tmCorner] == bitmap},
+                                   {"RB2", state.modeEnabled[tmColor] == bitmap},
+                                   {"RB3", state.modeEnabled[tmMask] == mask},
+                                   {"RB4", state.modeEnabled[tmAlpha] ==
+                                               (mask && takesAlphaMask(entry->Bitmap))}});
     }
     for (const auto& [control, holds] : rules) {
         if (!holds) {

@@ -23,7 +23,8 @@ class FakeView : public AnsweredDialogs<FormView> {
     void showNames(const EntryList& entries) override;
     void showSelection(int index) override;
     void showEntryPanel(const EntryPanelState& state) override { entryPanel = state; }
-    void showPreview(const TDataStruct* entry) override { preview = entry; }
+    void showPreview(const PreviewImage& image) override { preview = image; }
+    Colour previewPanelColour() const override { return kPanelColour; }
     void showListButtons(const ListButtonState& state) override { listButtons = state; }
     void showMenu(const MenuState& state) override { menu = state; }
     std::optional<std::vector<std::string>> askOpen(OpenRequest& request) override;
@@ -35,11 +36,14 @@ class FakeView : public AnsweredDialogs<FormView> {
     void bringToFront() override { ++broughtToFront; }
     void closeWindow() override { closed = true; }
 
+    /// The panel behind the preview: a colour no test image uses.
+    static constexpr Colour kPanelColour = 0x00B4C8DC;
+
     // What is shown.
     std::vector<std::string> names;
     int selection = -1;
     EntryPanelState entryPanel;
-    const TDataStruct* preview = nullptr;
+    PreviewImage preview;
     ListButtonState listButtons;
     MenuState menu;
     bool frozen = false;
@@ -79,7 +83,7 @@ class FormFixture {
     /// The display names of the form's entries, in order.
     std::vector<std::string> entryNames() const;
     /// The selected entry.
-    TDataStruct& selectedEntry();
+    const TDataStruct& selectedEntry() const;
     /// The first enabling rule the view's state breaks, described; empty when all hold.
     std::string enablingRuleBroken();
 
@@ -87,6 +91,10 @@ class FormFixture {
     FakeView view;
     TMain_Form form{view};
 };
+
+/// The first enabling rule of the entry panel that `state` breaks for `entry` (nullptr: none
+/// selected), described; empty when all hold.
+std::string panelRuleBroken(const EntryPanelState& state, const TDataStruct* entry);
 
 /// The bytes of the file at `path` (UTF-8).
 std::vector<uint8_t> fileBytes(const std::string& path);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 
 #include "entries/load_images.h"
@@ -28,7 +29,7 @@ TEST(FormShowTest, FirstShowResetsAndLaterShowsChangeNothing) {
     EXPECT_EQ(view.entryPanel.corner, 0);
     EXPECT_EQ(view.entryPanel.colour, kTeal);
     EXPECT_EQ(view.listButtons, ListButtonState{});
-    EXPECT_EQ(view.preview, nullptr);
+    EXPECT_TRUE(view.preview.empty());
     EXPECT_EQ(form.openRequest().filterIndex, 1);
     EXPECT_FALSE(form.scrollTimerOn());
 
@@ -202,6 +203,11 @@ struct ErrorTextCase {
     std::string message;
     std::string shown;
 };
+
+// Printed by its name: GoogleTest would print the case's bytes, the strings' unused ones included.
+void PrintTo(const ErrorTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ErrorBoxTextTest : public testing::TestWithParam<ErrorTextCase> {};
 

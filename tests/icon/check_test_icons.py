@@ -1,121 +1,148 @@
-"""Checks the icons that make_test_icons writes with an independent reader (Pillow), against
-what each transparency mode means for the source bitmap, which Pillow reads as well:
+"""Checks the icons that make_test_icons writes with independent readers (Pillow, icotool,
+ImageMagick and gdk-pixbuf) against what each transparency mode promises for the source
+(mode_promise.py), over black and over white, and checks the AND bits that readers without
+alpha go by: set exactly where the mode makes a pixel transparent.
 
-  0 corner    pixels of the corner pixel's colour are transparent
-  1 colour    pixels of the given colour are transparent
-  2 mask      the lower half of the source is the mask: white is transparent; a 1-bit mask
-              is taken by its bits, 1 transparent, whatever colours its table gives them
-  3 alpha     the lower half gives the alpha: its green component
-  4 original  every pixel is opaque
-
-Visible pixels keep their colour. An alpha of 0 everywhere sets every AND bit and makes every
-colour black. In modes 0 and 1 transparent pixels (AND bit 1) are black in
-the XOR image, so that they change nothing on the screen; mode 2 keeps the bitmap's pixels as
-they are, as an icon's own XOR image must stay.
+Prints, per reader, how many images of each layout and mode agree, and each reader's limits
+met. Fails on any other disagreement, and on a limit that a reader turns out not to have.
 
 Usage: check_test_icons.py MAKE_TEST_ICONS WORK_DIR [RUNNER...]
 RUNNER is a command that runs the tool, such as Wine for a Windows build.
 """
 
+import io
 import pathlib
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
+import gi
 from PIL import Image
 
-TM_CORNER, TM_COLOR, TM_MASK, TM_ALPHA, TM_ORIGINAL = range(5)
+import mode_promise
+from mode_promise import Limit, Refused
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf, GLib  # noqa: E402
+
+CONVERT = "/usr/bin/convert"  # ImageMagick itself, whatever else is called convert on the PATH
 
 
-def and_mask(data, width, height):
-    """The AND bits of the first image of an icon, rows from the top, read from the raw bytes:
-    Pillow takes the transparency of a 32-bit image from its 4th bytes alone."""
+def written_bits(case):
+    written = mode_promise.written_image(case.icon)
+    return written.bits if written else None
+
+
+def is_png(case):
+    return mode_promise.written_image(case.icon) is None
+
+
+def is_16_bit(case):
+    return written_bits(case) == 16
+
+
+def is_565(case):
+    written = mode_promise.written_image(case.icon)
+    return written is not None and (written.bits, written.compression) == (16, 3)
+
+
+def is_1_bit_not_black_and_white(case):
+    written = mode_promise.written_image(case.icon)
+    return written is not None and written.bits == 1 and \
+        written.table != [(0, 0, 0), (255, 255, 255)]
+
+
+def decoded(image):
+    rgba = image.convert("RGBA")
+    return rgba.size, mode_promise.shown_over_backgrounds(list(rgba.getdata()))
+
+
+def pillow(case):
+    with Image.open(case.icon) as icon:
+        return decoded(icon.ico.frame(0))
+
+
+def icotool(case):
+    with tempfile.TemporaryDirectory() as folder:
+        result = subprocess.run(["icotool", "-x", "-o", folder, case.icon], capture_output=True,
+                                text=True)
+        extracted = list(pathlib.Path(folder).iterdir())
+        if result.returncode != 0 or len(extracted) != 1:
+            raise Refused(result.stderr.strip() or f"{len(extracted)} images extracted")
+        with Image.open(extracted[0]) as image:
+            return decoded(image)
+
+
+def imagemagick(case):
+    result = subprocess.run([CONVERT, f"{case.icon}[0]", "PNG32:-"], capture_output=True)
+    if result.returncode != 0:
+        raise Refused(result.stderr.decode(errors="replace").strip())
+    with Image.open(io.BytesIO(result.stdout)) as image:
+        return decoded(image)
+
+
+def gdk_pixbuf(case):
+    try:
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(str(case.icon))
+    except GLib.Error as error:
+        raise Refused(error.message) from None
+    channels, stride = pixbuf.get_n_channels(), pixbuf.get_rowstride()
+    width, height = pixbuf.get_width(), pixbuf.get_height()
+    data = pixbuf.get_pixels()
+    pixels = []
+    for y in range(height):
+        for x in range(width):
+            at = y * stride + x * channels
+            pixels.append(tuple(data[at:at + 3]) + ((data[at + 3],) if channels == 4 else (255,)))
+    return (width, height), mode_promise.shown_over_backgrounds(pixels)
+
+
+def and_bits_disagree(case):
+    """None when the AND bits are set exactly where the mode makes pixels transparent (none in
+    a PNG image), else the places where they are not."""
+    data = case.icon.read_bytes()
     size, offset = struct.unpack_from("<II", data, 6 + 8)
+    if data[offset:offset + 4] == b"\x89PNG":
+        return None
+    width, height, _, marked = mode_promise.promise(case)
     stride = (width + 31) // 32 * 4
     rows = data[offset + size - stride * height:offset + size]
-    return [[(rows[(height - 1 - y) * stride + x // 8] >> (7 - x % 8)) & 1 for x in range(width)]
-            for y in range(height)]
+    wrong = []
+    for i, transparent in enumerate(marked):
+        x, y = i % width, i // width
+        bit = (rows[(height - 1 - y) * stride + x // 8] >> (7 - x % 8)) & 1
+        if bit != transparent:
+            wrong.append(f"({x},{y}) AND bit {bit}")
+    return wrong or None
 
 
-def expected_image(source_path, mode, value):
-    """Per pixel (rgb, transparent, alpha or None) of what the icon must show."""
-    with Image.open(source_path) as source:
-        rgb = source.convert("RGB")
-    # The colour a set bit stands for in a 1-bit source: the second entry of its colour table.
-    raw = source_path.read_bytes()
-    set_bit = None
-    if struct.unpack_from("<H", raw, 28)[0] == 1:
-        blue, green, red = raw[14 + struct.unpack_from("<I", raw, 14)[0] + 4:][:3]
-        set_bit = (red, green, blue)
-    width, height = rgb.size
-    stacked = mode in (TM_MASK, TM_ALPHA)
-    if stacked:
-        height //= 2
-    pixels = [[rgb.getpixel((x, y)) for x in range(width)] for y in range(height)]
-    mask = [[rgb.getpixel((x, y + height)) for x in range(width)] for y in range(height)] \
-        if stacked else None
-    if mode == TM_CORNER:
-        corner = {0: (0, 0), 1: (0, height - 1), 2: (width - 1, 0), 3: (width - 1, height - 1)}
-        cx, cy = corner[value]
-        key = pixels[cy][cx]
-    elif mode == TM_COLOR:
-        key = (value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF)
-    result = []
-    for y in range(height):
-        row = []
-        for x in range(width):
-            colour = pixels[y][x]
-            if mode in (TM_CORNER, TM_COLOR):
-                row.append((colour, colour == key, None))
-            elif mode == TM_MASK:
-                row.append((colour, mask[y][x] == (set_bit or (255, 255, 255)), None))
-            elif mode == TM_ALPHA:
-                row.append((colour, False, mask[y][x][1]))
-            else:
-                row.append((colour, False, None))
-        result.append(row)
-    return width, height, result
+def is_24_bit_padded_by_1_or_2(case):
+    return written_bits(case) == 24 and mode_promise.promise(case)[0] % 4 in (1, 2)
 
 
-def check(folder, name, mode, value):
-    width, height, expected = expected_image(folder / (name + ".bmp"), mode, value)
-    icon_path = folder / (name + ".ico")
-    data = icon_path.read_bytes()
-    count = struct.unpack_from("<H", data, 4)[0]
-    assert count == 1, f"{count} images"
-    bits = struct.unpack_from("<H", data, 6 + 6)[0]
-    with Image.open(icon_path) as icon:
-        frame = icon.ico.frame(0).convert("RGBA")
-    assert frame.size == (width, height), f"size {frame.size}, expected {(width, height)}"
-    and_bits = and_mask(data, width, height)
-    if mode == TM_ALPHA:
-        assert bits == 32, f"bit count {bits}"
-    # An alpha of 0 everywhere, which Windows ignores, is carried by the AND mask as well, with
-    # black colours: the image is hidden for readers that use the alpha and those that do not.
-    hidden = mode == TM_ALPHA and all(alpha == 0 for row in expected for _, _, alpha in row)
-    problems = []
-    for y in range(height):
-        for x in range(width):
-            colour, transparent, alpha = expected[y][x]
-            r, g, b, a = frame.getpixel((x, y))
-            shown = (r, g, b)
-            if hidden:
-                ok = a == 0 and shown == (0, 0, 0) and and_bits[y][x] == 1
-            elif alpha is not None:
-                ok = a == alpha and shown == colour and and_bits[y][x] == 0
-            else:
-                # Pillow applies the AND mask except at 32 bits; the raw AND bit counts alike.
-                seen_transparent = and_bits[y][x] == 1
-                if bits != 32:
-                    seen_transparent = seen_transparent and a == 0
-                cleared = transparent and mode != TM_MASK
-                ok = seen_transparent == transparent and \
-                    shown == ((0, 0, 0) if cleared else colour)
-            if not ok:
-                problems.append(f"({x},{y}) shows {(r, g, b, a)} AND {and_bits[y][x]}, "
-                                f"expected {colour} transparent={transparent} alpha={alpha}")
-    assert not problems, "; ".join(problems[:4])
+READERS = {
+    "Pillow": (pillow, []),
+    "icotool": (icotool, [
+        Limit(is_16_bit, "refuses 16-bit images (5-5-5: 'palette too large', 5-6-5: "
+                         "'compressed image data not supported')"),
+        Limit(is_24_bit_padded_by_1_or_2,
+              "misreads 24-bit images whose width is 1 or 2 more than a multiple of 4, whose "
+              "rows end in 1 or 2 bytes of padding: the pixels shift from row to row"),
+    ]),
+    "ImageMagick": (imagemagick, [
+        Limit(is_16_bit, "refuses 16-bit images ('insufficient image data')"),
+    ]),
+    "gdk-pixbuf": (gdk_pixbuf, [
+        Limit(is_1_bit_not_black_and_white,
+              "draws 1-bit images by their bits, 0 black and 1 white, whatever their colour "
+              "table says"),
+        Limit(is_png, "refuses PNG images in icons ('Compressed icons are not supported')"),
+        Limit(is_565, "refuses 5-6-5 images, whose compression field says bit fields "
+                      "('Compressed icons are not supported')"),
+    ]),
+}
 
 
 def main():
@@ -126,16 +153,19 @@ def main():
     if result.returncode != 0:
         print(f"make_test_icons failed: {result.stderr.strip()}")
         return 1
-    cases = [line.split() for line in (work / "manifest.txt").read_text().splitlines()]
-    failures = 0
-    for name, mode, value in cases:
-        try:
-            check(work, name, int(mode), int(value))
-            print(f"ok   {name}")
-        except AssertionError as error:  # report every case, then fail
-            failures += 1
-            print(f"FAIL {name}: {error}")
-    return 1 if failures or not cases else 0
+    cases = mode_promise.read_manifest(work)
+    tally = mode_promise.Tally()
+    for case in cases:
+        for name, (read, limits) in READERS.items():
+            try:
+                size, shown = read(case)
+                outcome = mode_promise.disagreements(case, size, shown) or None
+            except Refused as refusal:
+                outcome = [f"refused: {refusal}"]
+            tally.record(name, case, outcome, limits)
+        tally.record("AND bits", case, and_bits_disagree(case), [])
+    print(tally.report([*READERS, "AND bits"], cases))
+    return 1 if tally.failures or not cases else 0
 
 
 if __name__ == "__main__":

@@ -26,11 +26,18 @@ struct Layout {
     const char* name;
     int bits;
     std::optional<ColourMasks> masks;
+    bool alpha = true;  // 32 bits: whether the 4th bytes hold anything but 0
 };
 
 const Layout kLayouts[] = {
-    {"1", 1, {}},   {"4", 4, {}},   {"8", 8, {}}, {"5-5-5", 16, {}}, {"5-6-5", 16, kMasks565},
-    {"24", 24, {}}, {"32", 32, {}},
+    {"1", 1, {}},
+    {"4", 4, {}},
+    {"8", 8, {}},
+    {"5-5-5", 16, {}},
+    {"5-6-5", 16, kMasks565},
+    {"24", 24, {}},
+    {"32", 32, {}},
+    {"32 without alpha", 32, {}, false},
 };
 
 // The 5 x 3 test picture by colour, rows from the top. Its top-left pixel is green; red is the
@@ -57,8 +64,10 @@ uint32_t storedValue(const Layout& layout, Colour colour, int32_t x) {
             return (x == 0 ? 0x8000u : 0u) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
         default: {
             const uint32_t value = b | g << 8 | r << 16;
-            // The 4th byte of a 32-bit pixel is no part of its colour and must survive.
-            return layout.bits == 32 ? value | (0x10u * static_cast<uint32_t>(x + 1)) << 24 : value;
+            // The 4th byte of a 32-bit pixel is no part of its colour: an alpha that must survive.
+            return layout.bits == 32 && layout.alpha
+                       ? value | (0x10u * static_cast<uint32_t>(x + 1)) << 24
+                       : value;
         }
     }
 }
@@ -91,13 +100,10 @@ Bitmap alphaMask(int32_t width, int32_t height) {
     return mask;
 }
 
-// What a transparent pixel's stored value becomes: channel bits 0, the 5-5-5 top bit and the
-// 32-bit 4th byte kept, and in these indexed tables index 0, which is black.
+// What a transparent pixel's stored value becomes: channel bits 0 (and the 4th byte at 32 bits),
+// the 5-5-5 top bit kept, and in these indexed tables index 0, which is black.
 uint32_t clearedValue(const Layout& layout, uint32_t value) {
-    if (layout.bits == 16 && !layout.masks) {
-        return value & 0x8000;
-    }
-    return layout.bits == 32 ? value & 0xFF000000 : 0;
+    return layout.bits == 16 && !layout.masks ? value & 0x8000 : 0;
 }
 
 struct Composed {
@@ -126,68 +132,79 @@ Composed compose(TDataStruct& entry) {
 }
 
 TEST(ComposeEntryImage, EveryModeAtEveryDepth) {
-    // 7 and -3 are modes only a list line gives: they leave the image as it is.
+    // 7 and -3 are modes only a list line gives: they leave the image as tmOriginal does. Each
+    // entry comes from a bitmap file, and again as the image of an icon file (ImageNumber 1).
     const int16_t modes[] = {tmCorner, tmColor, tmMask, tmAlpha, tmOriginal, 7, -3};
     for (const Layout& layout : kLayouts) {
         for (const int16_t mode : modes) {
-            SCOPED_TRACE(std::string("layout ") + layout.name + ", mode " + std::to_string(mode));
-            TDataStruct entry;
-            entry.Bitmap = picture(layout);
-            entry.Mask = mode == tmMask ? diagonalMask(5, 3, 2) : alphaMask(5, 3);
-            entry.TransMode = mode;
-            entry.TransColor = kRed;
-            const Bitmap source = entry.Bitmap;
-            const Bitmap mask = entry.Mask;
+            for (const uint16_t imageNumber : {uint16_t{0}, uint16_t{1}}) {
+                SCOPED_TRACE(std::string("layout ") + layout.name + ", mode " +
+                             std::to_string(mode) + ", image number " +
+                             std::to_string(imageNumber));
+                TDataStruct entry;
+                entry.ImageNumber = imageNumber;
+                entry.Bitmap = picture(layout);
+                entry.Mask = mode == tmMask ? diagonalMask(5, 3, 2) : alphaMask(5, 3);
+                entry.TransMode = mode;
+                entry.TransColor = kRed;
+                const Bitmap source = entry.Bitmap;
+                const Bitmap mask = entry.Mask;
 
-            const Composed c = compose(entry);
-            const ImageBlock& b = c.block;
-            const int bits = mode == tmAlpha ? 32 : layout.bits;
-            EXPECT_EQ(c.size.bitCount, bits);
-            EXPECT_EQ(entry.MaskSize, 12);
-            EXPECT_EQ(b.width, 5);
-            EXPECT_EQ(b.heightField, 6);
-            ASSERT_EQ(b.bitCount, bits);
-            EXPECT_EQ(b.imageSize, stride(5, bits) * 3);
-            const bool masks565 = bits == 16 && layout.masks;
-            EXPECT_EQ(b.compression, masks565 ? 3u : 0u);
-            if (masks565) {
-                EXPECT_EQ(b.colourMasks, (std::vector<uint32_t>{0xF800, 0x07E0, 0x001F}));
-            }
-            if (bits <= 8) {
-                EXPECT_EQ(b.coloursUsed, 1u << bits);
-                std::vector<Colour> table = source.palette();
-                table.resize(size_t{1} << bits, kBlack);
-                EXPECT_EQ(b.table, table);
-            } else {
-                EXPECT_EQ(b.coloursUsed, 0u);
-            }
+                const Composed c = compose(entry);
+                const ImageBlock& b = c.block;
+                const int bits = mode == tmAlpha ? 32 : layout.bits;
+                EXPECT_EQ(c.size.bitCount, bits);
+                EXPECT_EQ(entry.MaskSize, 12);
+                EXPECT_EQ(b.width, 5);
+                EXPECT_EQ(b.heightField, 6);
+                ASSERT_EQ(b.bitCount, bits);
+                EXPECT_EQ(b.imageSize, stride(5, bits) * 3);
+                const bool masks565 = bits == 16 && layout.masks;
+                EXPECT_EQ(b.compression, masks565 ? 3u : 0u);
+                if (masks565) {
+                    EXPECT_EQ(b.colourMasks, (std::vector<uint32_t>{0xF800, 0x07E0, 0x001F}));
+                }
+                if (bits <= 8) {
+                    EXPECT_EQ(b.coloursUsed, 1u << bits);
+                    std::vector<Colour> table = source.palette();
+                    table.resize(size_t{1} << bits, kBlack);
+                    EXPECT_EQ(b.table, table);
+                } else {
+                    EXPECT_EQ(b.coloursUsed, 0u);
+                }
 
-            for (int32_t y = 0; y < 3; ++y) {
-                // Bits after the last pixel of a row and the row's padding are 0.
-                EXPECT_EQ(b.andMask.row(y)[0] & 0x07, 0);
-                EXPECT_EQ(b.andMask.row(y)[1] | b.andMask.row(y)[2] | b.andMask.row(y)[3], 0);
-                for (int32_t x = 0; x < 5; ++x) {
-                    SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
-                    const Colour colour = source.pixelColour(x, y);
-                    bool transparent = false;
-                    if (mode == tmCorner) {
-                        transparent = colour == source.pixelColour(0, 0);
-                    } else if (mode == tmColor) {
-                        transparent = colour == kRed;
-                    } else if (mode == tmMask) {
-                        transparent = mask.pixelValue(x, y) == 1;
-                    }
-                    EXPECT_EQ(b.andMask.pixelValue(x, y), transparent ? 1u : 0u);
-                    if (mode == tmAlpha) {
-                        EXPECT_EQ(b.xorImage.pixelColour(x, y), colour);
-                        EXPECT_EQ(b.xorImage.pixelValue(x, y) >> 24,
-                                  greenOf(mask.pixelColour(x, y)));
-                    } else {
-                        // tmMask writes the bitmap's pixels as they are.
-                        const uint32_t value = source.pixelValue(x, y);
-                        const bool cleared = transparent && mode != tmMask;
-                        EXPECT_EQ(b.xorImage.pixelValue(x, y),
-                                  cleared ? clearedValue(layout, value) : value);
+                for (int32_t y = 0; y < 3; ++y) {
+                    // Bits after the last pixel of a row and the row's padding are 0.
+                    EXPECT_EQ(b.andMask.row(y)[0] & 0x07, 0);
+                    EXPECT_EQ(b.andMask.row(y)[1] | b.andMask.row(y)[2] | b.andMask.row(y)[3], 0);
+                    for (int32_t x = 0; x < 5; ++x) {
+                        SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
+                        const Colour colour = source.pixelColour(x, y);
+                        bool transparent = false;
+                        if (mode == tmCorner) {
+                            transparent = colour == source.pixelColour(0, 0);
+                        } else if (mode == tmColor) {
+                            transparent = colour == kRed;
+                        } else if (mode == tmMask) {
+                            transparent = mask.pixelValue(x, y) == 1;
+                        }
+                        EXPECT_EQ(b.andMask.pixelValue(x, y), transparent ? 1u : 0u);
+                        if (mode == tmAlpha) {
+                            EXPECT_EQ(b.xorImage.pixelColour(x, y), colour);
+                            EXPECT_EQ(b.xorImage.pixelValue(x, y) >> 24,
+                                      greenOf(mask.pixelColour(x, y)));
+                        } else {
+                            // An icon file's own image in tmMask is written exactly as it was read;
+                            // otherwise transparent pixels are cleared, and a 32-bit image without
+                            // alpha gets alpha FF where it shows.
+                            const bool asRead = mode == tmMask && imageNumber != 0;
+                            const uint32_t value = source.pixelValue(x, y);
+                            const uint32_t shown = layout.bits == 32 && !layout.alpha && !asRead
+                                                       ? value | 0xFF000000
+                                                       : value;
+                            EXPECT_EQ(b.xorImage.pixelValue(x, y),
+                                      transparent && !asRead ? clearedValue(layout, value) : shown);
+                        }
                     }
                 }
             }
@@ -283,7 +300,8 @@ TEST(ComposeEntryImage, IndexedTransparentPixelsTakeABlackEntry) {
     // exactly black. The first black entry serves as it stands (a short table's padding too),
     // and such tables are written unchanged. A full table without black has the entry that no
     // visible pixel uses and is nearest to black (here 101010 at 4, not the visible one at 3)
-    // turned black in the written table. Visible pixels keep their indices.
+    // turned black in the written table. Visible pixels keep their indices. The red pixel is
+    // transparent as the key colour, and as the set bit of a bitmap file's mask.
     const std::vector<Colour> noBlack = {kWhite,   kRed,     0x202020, 0x101010, 0x101010, 0x303030,
                                          0x404040, 0x505050, 0x606060, 0x707070, 0x808080, 0x909090,
                                          0xA0A0A0, 0xB0B0B0, 0xC0C0C0, 0xD0D0D0};
@@ -311,23 +329,106 @@ TEST(ComposeEntryImage, IndexedTransparentPixelsTakeABlackEntry) {
         {"full table without black", noBlack, 1, 4, noBlackWritten},
     };
     for (const auto& c : cases) {
+        for (const int16_t mode : {tmColor, tmMask}) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+            TDataStruct entry;
+            entry.Bitmap = Bitmap(4, 1, 4);
+            entry.Bitmap.setPalette(c.table);
+            for (int32_t x = 0; x < 4; ++x) {
+                entry.Bitmap.setPixelValue(x, 0, static_cast<uint32_t>(x));
+            }
+            entry.TransMode = mode;
+            entry.TransColor = kRed;
+            entry.Mask = Bitmap(4, 1, 1);
+            entry.Mask.setPixelValue(static_cast<int32_t>(c.redIndex), 0, 1);
+            const ImageBlock b = compose(entry).block;
+            for (int32_t x = 0; x < 4; ++x) {
+                const bool red = static_cast<uint32_t>(x) == c.redIndex;
+                EXPECT_EQ(b.andMask.pixelValue(x, 0), red ? 1u : 0u);
+                EXPECT_EQ(b.xorImage.pixelValue(x, 0), red ? c.expectedIndex : uint32_t(x));
+            }
+            EXPECT_EQ(b.table, c.written);
+            EXPECT_EQ(entry.Bitmap.palette(), c.table) << "the entry's own table changed";
+        }
+    }
+}
+
+TEST(ComposeEntryImage, ThirtyTwoBitPixelsAsWritten) {
+    // Three pixels, red, green and blue, with the given 4th bytes; red is the corner's and the
+    // given colour, and the one set bit of the mask. Readers that take the 4th bytes as alpha and
+    // Windows, which ignores them where all are 0 and then uses the AND mask, must see the same:
+    // a transparent pixel is written 0 with its alpha, and an image whose shown pixels have no
+    // alpha gets alpha FF there. Other alphas are kept, and an icon file's own image in tmMask is
+    // written as it was read. Values are 0xAARRGGBB; 7 is a mode only a list line gives.
+    const struct {
+        const char* name;
+        int16_t mode;
+        uint16_t imageNumber;
+        std::vector<uint32_t> alphas, written, andBits;
+    } cases[] = {
+        {"no alpha, corner", tmCorner, 0, {0, 0, 0}, {0, 0xFF00FF00, 0xFF0000FF}, {1, 0, 0}},
+        {"no alpha, colour", tmColor, 0, {0, 0, 0}, {0, 0xFF00FF00, 0xFF0000FF}, {1, 0, 0}},
+        {"no alpha, mask", tmMask, 0, {0, 0, 0}, {0, 0xFF00FF00, 0xFF0000FF}, {1, 0, 0}},
+        {"no alpha, original",
+         tmOriginal,
+         0,
+         {0, 0, 0},
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF},
+         {0, 0, 0}},
+        {"no alpha, mode 7", 7, 0, {0, 0, 0}, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0, 0, 0}},
+        {"no alpha, mask of an icon's image",
+         tmMask,
+         1,
+         {0, 0, 0},
+         {0x00FF0000, 0x0000FF00, 0x000000FF},
+         {1, 0, 0}},
+        {"no alpha, corner of an icon's image",
+         tmCorner,
+         1,
+         {0, 0, 0},
+         {0, 0xFF00FF00, 0xFF0000FF},
+         {1, 0, 0}},
+        {"alpha, corner", tmCorner, 0, {0x80, 0x40, 0}, {0, 0x4000FF00, 0x000000FF}, {1, 0, 0}},
+        {"alpha, colour", tmColor, 0, {0x80, 0x40, 0}, {0, 0x4000FF00, 0x000000FF}, {1, 0, 0}},
+        {"alpha, mask", tmMask, 0, {0x80, 0x40, 0}, {0, 0x4000FF00, 0x000000FF}, {1, 0, 0}},
+        {"alpha, original",
+         tmOriginal,
+         0,
+         {0x80, 0x40, 0},
+         {0x80FF0000, 0x4000FF00, 0x000000FF},
+         {0, 0, 0}},
+        {"alpha, mask of an icon's image",
+         tmMask,
+         1,
+         {0x80, 0x40, 0},
+         {0x80FF0000, 0x4000FF00, 0x000000FF},
+         {1, 0, 0}},
+        // The alpha lies only under the set AND bit: what shows has none.
+        {"alpha where transparent only",
+         tmCorner,
+         0,
+         {0x80, 0, 0},
+         {0, 0xFF00FF00, 0xFF0000FF},
+         {1, 0, 0}},
+    };
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TDataStruct entry;
-        entry.Bitmap = Bitmap(4, 1, 4);
-        entry.Bitmap.setPalette(c.table);
-        for (int32_t x = 0; x < 4; ++x) {
-            entry.Bitmap.setPixelValue(x, 0, static_cast<uint32_t>(x));
+        entry.Bitmap = Bitmap(3, 1, 32);
+        for (int32_t x = 0; x < 3; ++x) {
+            entry.Bitmap.setPixelValue(x, 0, colours[x] | c.alphas[static_cast<size_t>(x)] << 24);
         }
-        entry.TransMode = tmColor;
+        entry.Mask = Bitmap(3, 1, 1);
+        entry.Mask.setPixelValue(0, 0, 1);
+        entry.TransMode = c.mode;
         entry.TransColor = kRed;
+        entry.ImageNumber = c.imageNumber;
         const ImageBlock b = compose(entry).block;
-        for (int32_t x = 0; x < 4; ++x) {
-            const bool red = static_cast<uint32_t>(x) == c.redIndex;
-            EXPECT_EQ(b.andMask.pixelValue(x, 0), red ? 1u : 0u);
-            EXPECT_EQ(b.xorImage.pixelValue(x, 0), red ? c.expectedIndex : uint32_t(x));
+        for (int32_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(b.xorImage.pixelValue(x, 0), c.written[static_cast<size_t>(x)]) << x;
+            EXPECT_EQ(b.andMask.pixelValue(x, 0), c.andBits[static_cast<size_t>(x)]) << x;
         }
-        EXPECT_EQ(b.table, c.written);
-        EXPECT_EQ(entry.Bitmap.palette(), c.table) << "the entry's own table changed";
     }
 }
 

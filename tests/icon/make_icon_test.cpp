@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "../support/temp_folder.h"
 #include "../support/icon_bytes.h"
+#include "../support/temp_folder.h"
 #include "base/error.h"
 #include "os/file_io.h"
 
@@ -156,13 +157,52 @@ TEST(BuildIcon, LeavesTheLastingEntryChanges) {
     EXPECT_EQ(GetData(list, 3).MaskSize, 0);
 }
 
-TEST(BuildIcon, RefusesMoreImagesThanTheHeaderCounts) {
-    // The count is a 16-bit field: a longer list would give a file whose directory lies.
-    EntryList list;
-    for (int i = 0; i < 65536; ++i) {
-        AddData(list, "p", pngEntry({}, 32));
+// The count is a 16-bit field and the offsets are 32-bit ones: a longer list would give a file
+// whose directory lies. Entries past either limit are refused as they are appended, with the
+// icon measured as its entries stand; the writer checks again, for settings changed since.
+TEST(IconLimits, AreKeptAsEntriesAreAppendedAndWhenTheIconIsWritten) {
+    EntryList many;
+    for (int i = 0; i < 65535; ++i) {
+        AddData(many, "p", pngEntry({1, 2, 3}, 32));
     }
-    EXPECT_THROW(buildIcon(list), ImageFormatError);
+    try {
+        AddData(many, "p", pngEntry({1, 2, 3}, 32));
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFormatError& e) {
+        EXPECT_STREQ(e.what(), "アイコンに入れられる画像は 65535 個までです");
+    }
+    EXPECT_EQ(many.count(), 65535u);
+    EXPECT_EQ(buildIcon(many).size(), 6 + 65535 * (16 + 3));
+
+    // 8192 x 8192 at 1 bit takes 16 MiB (and 48 bytes) of an icon, and 264 MiB (and 40 bytes)
+    // at 32 bits in tmAlpha: 15 of these fit in 4 GiB, not 16. Their pixels are never touched,
+    // so they cost no memory.
+    const auto large = [](int16_t mode) { return bitmapEntry(8192, 8192, 1, mode); };
+    const auto refusesTooLarge = [](const std::function<void()>& step) {
+        try {
+            step();
+            ADD_FAILURE() << "no error";
+        } catch (const ImageFormatError& e) {
+            EXPECT_STREQ(e.what(), "アイコンファイルが 4 GB を超えます");
+        }
+    };
+    EntryList list;
+    for (int i = 0; i < 15; ++i) {
+        AddData(list, "a", large(tmAlpha));
+    }
+    refusesTooLarge([&] { AddData(list, "a", large(tmAlpha)); });
+    EXPECT_EQ(list.count(), 15u);
+    // A record changed through GetData, or a line deleted, is measured again: one entry at
+    // 1 bit leaves room for a 16th.
+    GetData(list, 0).TransMode = tmCorner;
+    AddData(list, "a", large(tmAlpha));
+    refusesTooLarge([&] { AddData(list, "a", large(tmAlpha)); });
+    DeleteData(list, 15);
+    AddData(list, "a", large(tmAlpha));
+    EXPECT_EQ(list.count(), 16u);
+    // Settings changed after loading are the writer's to check.
+    GetData(list, 0).TransMode = tmAlpha;
+    refusesTooLarge([&] { buildIcon(list); });
 }
 
 class MakeIconTest : public ::testing::Test {

@@ -1,19 +1,24 @@
 #include "imaging/png_image.h"
 
 #include <gtest/gtest.h>
+#include <spng.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "../support/english_words.h"
+#include "../support/png_builder.h"
 #include "../support/temp_folder.h"
 #include "base/error.h"
 #include "imaging/png_inflater.h"
+#include "imaging/png_stream_check.h"
 #include "imaging/shared_bytes.h"
 #include "os/file_io.h"
-#include "../support/png_builder.h"
 
 // The largest single allocation made through operator new, so that tests can show a decoder holds
 // rows, not images. Every form of new and delete that this program uses goes through here.
@@ -140,34 +145,36 @@ TEST(PngImage, RefusesDamagedStreamsWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"empty", {}, "end of stream"},
-        {"signature only", test::kPngSignature, "end of stream"},
-        {"bad signature", withByteFlipped(kPlain, kPlain.size()), "invalid signature"},
+        {"empty", {}, "データが途中で終わっています"},
+        {"signature only", test::kPngSignature, "データが途中で終わっています"},
+        {"bad signature", withByteFlipped(kPlain, kPlain.size()),
+         "先頭が PNG のシグネチャではありません"},
         {"header CRC", withByteFlipped(kPlain, kPlain.size() - 8 - 25 + 1),
-         "invalid chunk checksum"},
+         "チャンクの CRC が一致しません"},
         {"ancillary chunk CRC", withByteFlipped(withText, withText.size() - 33 - 12 - 1),
-         "invalid chunk checksum"},
-        {"image data CRC", withByteFlipped(kPlain, endChunk + 1), "invalid chunk checksum"},
-        {"end marker CRC", withByteFlipped(kPlain, 1), "invalid chunk checksum"},
-        {"end marker cut", cut(kPlain, kPlain.size() - 2), "end of stream"},
-        {"no end marker", cut(kPlain, kPlain.size() - endChunk), "end of stream"},
-        {"image data cut", withData(cut(data, data.size() / 2)), "IDAT stream too short"},
+         "チャンクの CRC が一致しません"},
+        {"image data CRC", withByteFlipped(kPlain, endChunk + 1), "チャンクの CRC が一致しません"},
+        {"end marker CRC", withByteFlipped(kPlain, 1), "チャンクの CRC が一致しません"},
+        {"end marker cut", cut(kPlain, kPlain.size() - 2), "データが途中で終わっています"},
+        {"no end marker", cut(kPlain, kPlain.size() - endChunk), "データが途中で終わっています"},
+        {"image data cut", withData(cut(data, data.size() / 2)), "画像データ (IDAT) が足りません"},
         {"rows missing", withData(test::zlibCompress(scanlines(10, 13 * 4))),
-         "IDAT stream too short"},
-        {"zlib error", withData(Bytes(40, 0xFF)), "IDAT stream error"},
-        {"zlib checksum", withData(withByteFlipped(data, 1)), "IDAT stream error"},
+         "画像データ (IDAT) が足りません"},
+        {"zlib error", withData(Bytes(40, 0xFF)), "画像データ (IDAT) の圧縮データが壊れています"},
+        {"zlib checksum", withData(withByteFlipped(data, 1)),
+         "画像データ (IDAT) の圧縮データが壊れています"},
         {"unknown filter", withData(test::zlibCompress(Bytes(11 * 53, 9))),
-         "invalid scanline filter"},
+         "行のフィルターの種類が不正です"},
         {"width 65536", test::pngOfScanlines(test::ihdrData(65536, 1, 1, 0), scanlines(1, 8192)),
-         "image width exceeds user limit"},
+         "画像の幅が上限の 65535 画素を超えています"},
         {"height 65536", test::pngOfScanlines(test::ihdrData(1, 65536, 1, 0), scanlines(65536, 1)),
-         "image height exceeds user limit"},
+         "画像の高さが上限の 65535 画素を超えています"},
         {"bit depth", test::pngOfScanlines(test::ihdrData(1, 1, 4, 6), scanlines(1, 2)),
-         "invalid bit depth"},
+         "ビット深度が不正です"},
         {"unknown critical chunk",
          test::pngFile({{"IHDR", header}, {"ABCD", {}}, {"IDAT", data}, {"IEND", {}}}),
-         "unknown critical chunk"},
-        {"huge image, header only", kHugeHeaderOnly, "end of stream"},
+         "未知の必須チャンクがあります"},
+        {"huge image, header only", kHugeHeaderOnly, "データが途中で終わっています"},
     };
     ASSERT_EQ(kHugeHeaderOnly.size(), 45u);
     for (const Case& c : cases) {
@@ -184,13 +191,48 @@ TEST(PngImage, RefusesDamagedStreamsWithTheReason) {
     }
 }
 
+// Wherever the stream is cut, the message speaks Japanese only.
 TEST(PngImage, RefusesTheStreamCutAtEveryLength) {
     for (size_t length = 0; length < kInterlaced.size(); ++length) {
         for (const auto& [decoderName, decode] : kDecoders) {
-            EXPECT_THROW(decode(cut(kInterlaced, length)), ImageFormatError)
-                << decoderName << " " << length;
+            SCOPED_TRACE(std::string(decoderName) + " " + std::to_string(length));
+            try {
+                decode(cut(kInterlaced, length));
+                ADD_FAILURE() << "accepted";
+            } catch (const ImageFormatError& e) {
+                EXPECT_EQ(test::englishWords(e.what()), std::vector<std::string>{}) << e.what();
+            }
         }
     }
+}
+
+// Every code of libspng's, those only a misuse of the library gives included, has a reason of its
+// own in Japanese; a code libspng may add later still gives a Japanese message.
+TEST(PngImage, EveryLibspngErrorCodeHasAJapaneseReason) {
+    const std::string prefix = "PNG 画像が正しくありません。";
+    const auto messageOf = [](int code) -> std::string {
+        try {
+            throwPngFormatError(code);
+        } catch (const ImageFormatError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    std::set<std::string> reasons;
+    for (int code = SPNG_IO_ERROR; code <= SPNG_ENOTFINAL; ++code) {
+        if (code == SPNG_OK) {
+            continue;
+        }
+        SCOPED_TRACE(spng_strerror(code));
+        const std::string message = messageOf(code);
+        ASSERT_TRUE(message.starts_with(prefix)) << message;
+        const std::string reason = message.substr(prefix.size());
+        EXPECT_EQ(test::englishWords(reason), std::vector<std::string>{}) << reason;
+        EXPECT_FALSE(reason.starts_with("不明なエラー")) << reason;
+        EXPECT_TRUE(reasons.insert(reason).second) << "given twice: " << reason;
+    }
+    EXPECT_EQ(messageOf(SPNG_ENOTFINAL + 1),
+              prefix + "不明なエラーです (コード " + std::to_string(SPNG_ENOTFINAL + 1) + ")");
 }
 
 // A file is read a buffer at a time, not held; what validation finds must not depend on it,

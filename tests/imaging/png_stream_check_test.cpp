@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "imaging/byte_reader.h"
-#include "base/error.h"
-#include "imaging/png_image.h"
 #include "../support/png_builder.h"
+#include "base/error.h"
+#include "imaging/byte_reader.h"
+#include "imaging/png_image.h"
 
 namespace kestrova {
 namespace {
@@ -134,27 +134,30 @@ TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
     };
     const Case cases[] = {
         {"an extra row", png({{"IDAT", test::zlibCompress(concat(rows, rgbaRows(4, 1)))}}),
-         "IDAT stream error"},
+         "画像データ (IDAT) の圧縮データが壊れています"},
         {"one byte short", png({{"IDAT", test::zlibCompress(Bytes(rows.begin(), rows.end() - 1))}}),
-         "IDAT stream too short"},
+         "画像データ (IDAT) が足りません"},
         {"last row's filter", png({{"IDAT", test::zlibCompress(lastRowFilter5)}}),
-         "invalid scanline filter"},
+         "行のフィルターの種類が不正です"},
         {"bytes after the zlib stream", png({{"IDAT", concat(data, {1, 2, 3})}}),
-         "IDAT stream error"},
+         "画像データ (IDAT) の圧縮データが壊れています"},
         {"an IDAT after the zlib stream", png({{"IDAT", data}, {"IDAT", {0}}}),
-         "IDAT stream error"},
-        {"preset dictionary", png({{"IDAT", presetDictionary}}), "IDAT stream error"},
+         "画像データ (IDAT) の圧縮データが壊れています"},
+        {"preset dictionary", png({{"IDAT", presetDictionary}}),
+         "画像データ (IDAT) の圧縮データが壊れています"},
         {"preset dictionary, header split over two chunks",
-         png({{"IDAT", {0x78, 0xBB}}, {"IDAT", dictionaryRest}}), "IDAT stream error"},
+         png({{"IDAT", {0x78, 0xBB}}, {"IDAT", dictionaryRest}}),
+         "画像データ (IDAT) の圧縮データが壊れています"},
         {"IDAT after an ancillary chunk",
-         png({{"IDAT", data}, {"tEXt", {'k', 0, 'v'}}, {"IDAT", {}}}), "invalid chunk position"},
+         png({{"IDAT", data}, {"tEXt", {'k', 0, 'v'}}, {"IDAT", {}}}), "チャンクの位置が不正です"},
         {"PLTE after the image data", png({{"IDAT", data}, {"PLTE", {0, 0, 0}}}),
-         "invalid chunk position"},
+         "チャンクの位置が不正です"},
         {"unknown critical chunk after the image data", png({{"IDAT", data}, {"ABCD", {}}}),
-         "unknown critical chunk"},
-        {"chunk type with a digit", png({{"IDAT", data}, {"ab1d", {}}}), "invalid chunk type"},
+         "未知の必須チャンクがあります"},
+        {"chunk type with a digit", png({{"IDAT", data}, {"ab1d", {}}}),
+         "チャンクの種類が不正です"},
         {"IEND with data", test::pngFile({{"IHDR", header}, {"IDAT", data}, {"IEND", {0}}}),
-         "invalid chunk length"},
+         "チャンクの長さが不正です"},
         // A copy from before the start of a 2 x 2 image's data, after 8 good bytes: ISA-L's
         // inflater writes on past it before reporting it, more bytes than the image has rows for.
         {"a distance too far back",
@@ -163,7 +166,7 @@ TEST(PngStreamCheck, RefusesImageDataThatDecodersWouldPassOver) {
                                   0xCA, 0x4A, 0xC0, 0xC2, 0xC8, 0xC4, 0xCC, 0xC2, 0xCA,
                                   0xC6, 0xCE, 0x81, 0x01, 0x13, 0x00, 0x01, 0xB6}},
                         {"IEND", {}}}),
-         "IDAT stream error"},
+         "画像データ (IDAT) の圧縮データが壊れています"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +190,7 @@ TEST(PngStreamCheck, ChecksTheDataOfAnImageFarLargerThanItsBuffers) {
     expectRefused(test::pngFile({{"IHDR", test::ihdrData(4000, 300, 8, 6)},
                                  {"IDAT", test::zlibCompress(rows)},
                                  {"IEND", {}}}),
-                  "invalid scanline filter");
+                  "行のフィルターの種類が不正です");
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 namespace kestrova::test {
 
-using win32::ControlId;
-
 TestWindow::TestWindow() {
     show();
     pump();
@@ -38,13 +36,13 @@ void TestWindow::click(ControlId button) {
 
 void TestWindow::add(const std::vector<std::string>& paths) {
     openAnswers.push_back(paths);
-    click(win32::kAddBtn);
+    click(kAddBtn);
 }
 
 void TestWindow::selectLine(int line) {
-    SendMessageW(control(win32::kDataList), LB_SETCURSEL, static_cast<WPARAM>(line), 0);
-    SendMessageW(handle(), WM_COMMAND, MAKEWPARAM(win32::kDataList, LBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(control(win32::kDataList)));
+    SendMessageW(control(kDataList), LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    SendMessageW(handle(), WM_COMMAND, MAKEWPARAM(kDataList, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(control(kDataList)));
     pump();
 }
 
@@ -77,12 +75,12 @@ void TestWindow::dropFiles(const std::vector<std::string>& paths) {
                 names.size() * sizeof(wchar_t));
     GlobalUnlock(drop);
     // The list releases the handle (DragFinish).
-    SendMessageW(control(win32::kDataList), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    SendMessageW(control(kDataList), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     pump();
 }
 
 std::vector<std::string> TestWindow::listLines() const {
-    HWND list = control(win32::kDataList);
+    HWND list = control(kDataList);
     std::vector<std::string> lines;
     const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
@@ -94,7 +92,7 @@ std::vector<std::string> TestWindow::listLines() const {
 }
 
 int TestWindow::listSelection() const {
-    return static_cast<int>(SendMessageW(control(win32::kDataList), LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(control(kDataList), LB_GETCURSEL, 0, 0));
 }
 
 std::string TestWindow::text(ControlId id) const {

@@ -24,13 +24,13 @@ class TestWindow : public AnsweredDialogs<win32::MainWindow> {
     void processPendingEvents() override;
 
     /// Presses a button as the user does (BM_CLICK), then lets the window's messages run.
-    void click(win32::ControlId button);
+    void click(ControlId button);
     /// Presses Add with the open dialog answering `paths`.
     void add(const std::vector<std::string>& paths);
     /// Selects line `line` of the list with the keyboard's notification (LBN_SELCHANGE).
     void selectLine(int line);
     /// Chooses item `index` of a drop-down list as the user does (CBN_SELCHANGE).
-    void choose(win32::ControlId list, int index);
+    void choose(ControlId list, int index);
     /// Sends a menu command of the popup menu.
     void menuCommand(UINT command);
     /// Drops `paths` from the shell onto the list: a real HDROP in WM_DROPFILES.
@@ -40,9 +40,9 @@ class TestWindow : public AnsweredDialogs<win32::MainWindow> {
 
     std::vector<std::string> listLines() const;
     int listSelection() const;
-    std::string text(win32::ControlId control) const;
-    bool enabled(win32::ControlId control) const;
-    bool checked(win32::ControlId control) const;
+    std::string text(ControlId control) const;
+    bool enabled(ControlId control) const;
+    bool checked(ControlId control) const;
 
     std::vector<bool> enabledWhilePending;  // the window's state each time pending events ran
 };

@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
         });
     });
     RECT list;
-    GetWindowRect(window.control(win32::kDataList), &list);
+    GetWindowRect(window.control(kDataList), &list);
     SendMessageW(window.handle(), WM_CONTEXTMENU,
-                 reinterpret_cast<WPARAM>(window.control(win32::kDataList)),
+                 reinterpret_cast<WPARAM>(window.control(kDataList)),
                  MAKELPARAM(list.left + 40, list.top + 8));
     window.pump();
     return 0;

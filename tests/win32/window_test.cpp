@@ -319,7 +319,8 @@ TEST_F(Win32WindowTest, CreateErrorShowsTheErrorBoxAndKeepsTheList) {
 // only moves the focus there: the entry keeps its mode.
 TEST_F(Win32WindowTest, TabIntoTheGroupChoosesNothing) {
     m_window.add({writeBmp("a.bmp", patternBitmap(8, 8, 24))});
-    GetData(m_window.form().entries(), 0).TransMode = tmMask;
+    // The form's handler stores any Tag it is given, as a list line may give any mode.
+    m_window.form().RB_Click(tmMask);
     m_window.selectLine(0);
     ASSERT_TRUE(m_window.checked(kRB3));
     ASSERT_FALSE(m_window.enabled(kRB3));
