@@ -186,8 +186,9 @@ TEST_P(OrderedJobsPool, AJobThatThrowsOnAnyThreadEndsTheResultsThere) {
 }
 
 // Once a job has failed, the workers start nothing after it: here every job after job 0 waits
-// until the caller has met job 0's failure, so each worker but the failing one started at most
-// one of them. When the pool is gone, every job that started has ended.
+// until the caller has met job 0's failure, so each worker started at most one of them besides
+// job 0 (which the caller may have run itself). When the pool is gone, every job that started has
+// ended.
 TEST_P(OrderedJobsPool, AFailureStopsTheStartingOfJobsAfterIt) {
     const size_t workers = GetParam();
     constexpr size_t kCount = 100;
@@ -209,7 +210,7 @@ TEST_P(OrderedJobsPool, AFailureStopsTheStartingOfJobsAfterIt) {
         failureMet.open();
     }
     EXPECT_GE(started.value(), 1);
-    EXPECT_LE(started.value(), static_cast<int>(std::max<size_t>(workers, 1)));
+    EXPECT_LE(started.value(), static_cast<int>(workers) + 1);
     EXPECT_EQ(ended.value(), started.value());
 }
 
