@@ -237,11 +237,10 @@ std::optional<SourceLine> nextSource(ListLines& lines) {
 // started for each such part of the sources given so far, and none until two would be.
 constexpr uint64_t kBytesPerWorker = uint64_t{192} << 10;
 
-// Sources read and decoded ahead of the one being added: enough to keep every thread busy, few
-// enough that what they hold (about their files' size each, see heldBytes) stays small beside
-// the entries.
-constexpr size_t kSourcesAheadPerWorker = 2;
-constexpr size_t kFewestSourcesAhead = 8;
+// Sources read and decoded ahead of the one being added: enough that the threads seldom wait
+// for the caller, nor the caller for them, over small sources; few enough that what they hold
+// (about their files' size each, see heldBytes) stays small beside the entries.
+constexpr size_t kMostSourcesAhead = 256;
 constexpr uint64_t kMostBytesAhead = uint64_t{64} << 20;
 
 // A source read, and decoded or validated as its kind asks: the record of a bitmap file, the
@@ -394,12 +393,10 @@ void LoadImages(ListLines lines, EntryList& list, const LoadOptions& options) {
     // while this one adds the entries in order, meeting the same first error. Errors of a source
     // name it.
     const size_t cores = usableCores();
-    OrderedJobs<SourceJob, PreparedSource> ahead(
-        std::max(kFewestSourcesAhead, kSourcesAheadPerWorker * cores), [&](const SourceJob& job) {
-            return namingSource(job.source.fields[0], [&] {
-                return prepareFile(job.source, options.pngAccess, job.ahead);
-            });
-        });
+    OrderedJobs<SourceJob, PreparedSource> ahead(kMostSourcesAhead, [&](const SourceJob& job) {
+        return namingSource(job.source.fields[0],
+                            [&] { return prepareFile(job.source, options.pngAccess, job.ahead); });
+    });
     size_t sourcesGiven = 0;
     uint64_t bytesGiven = 0;
     uint64_t bytesAhead = 0;  // held by the sources given and not added yet

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -41,7 +42,7 @@ class OrderedJobs {
     static constexpr std::chrono::milliseconds kWaitingInterval{50};
 
     OrderedJobs(size_t capacity, std::function<Result(const Job&)> run)
-        : m_capacity(std::max<size_t>(capacity, 1)), m_run(std::move(run)), m_slots(m_capacity) {}
+        : m_capacity(std::max<size_t>(capacity, 1)), m_run(std::move(run)) {}
     ~OrderedJobs() {
         cancel();
         for (std::thread& thread : m_threads) {
@@ -62,8 +63,7 @@ class OrderedJobs {
         }
         {
             std::lock_guard lock(m_mutex);
-            Slot& slot = slotOf(m_given);
-            slot.job = std::move(job);
+            m_slots.emplace_back().job = std::move(job);
             ++m_given;
         }
         m_startable.notify_one();
@@ -120,14 +120,14 @@ class OrderedJobs {
             }
         }
         ++m_taken;
-        slot.done = false;
-        if (const std::exception_ptr error = std::exchange(slot.error, nullptr)) {
+        Slot taken = std::move(slot);
+        m_slots.pop_front();
+        lock.unlock();
+        if (taken.error) {
             m_closed = true;
-            std::rethrow_exception(error);
+            std::rethrow_exception(taken.error);
         }
-        Done done{std::move(slot.job), std::move(*slot.result)};
-        slot.result.reset();
-        return done;
+        return Done{std::move(taken.job), std::move(*taken.result)};
     }
 
     /// Starts no more jobs and takes no more results; the jobs running go on until they end.
@@ -148,10 +148,12 @@ class OrderedJobs {
         std::exception_ptr error;
     };
 
-    Slot& slotOf(size_t index) { return m_slots[index % m_capacity]; }
+    // Under m_mutex. The slots of the jobs given and not taken, oldest first: a deque keeps each
+    // one where it is while others are added and taken, so a thread may use it without the lock.
+    Slot& slotOf(size_t index) { return m_slots[index - m_taken]; }
 
     // Runs the job of `slot` without the lock, and marks it done under it. No other thread
-    // touches the slot meanwhile: it is not given again before it is taken.
+    // touches the slot meanwhile: the caller takes it only once it is done.
     void runInto(Slot& slot) {
         std::optional<Result> result;
         std::exception_ptr error;
@@ -201,7 +203,7 @@ class OrderedJobs {
     std::mutex m_mutex;
     std::condition_variable m_startable;  // a job was given, or the workers are to stop
     std::condition_variable m_finished;   // a job has finished
-    std::vector<Slot> m_slots;
+    std::deque<Slot> m_slots;
     size_t m_taken = 0;
     size_t m_started = 0;
     size_t m_given = 0;
