@@ -1,11 +1,12 @@
 #include "batch/batch_run.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
-#include "batch/list_file.h"
 #include "base/error.h"
+#include "batch/list_file.h"
 #include "batch/list_folder.h"
 #include "batch/sizes_from_master.h"
 #include "batch/strict_list.h"
@@ -61,11 +62,20 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask,
     if (options.strict) {
         requireLoadableLines(listPath, ListLines::ofText(listText));
     }
+    // With the output named, and no sizes to add to the entries loaded, large PNG files go into
+    // its temporary file as they are checked.
+    std::optional<ReplacingWrite> output;
     if (args.size() >= 2) {
         refuseInputAsOutput(pathFromUtf8(args[1]), listPath, listText);
+        if (!args[1].empty() && options.sizes.empty()) {
+            output.emplace(pathFromUtf8(args[1]));
+        }
     }
     EntryList entries;
-    LoadImages(ListLines::ofText(listText), entries, PngFileAccess::kLeaveLargeInPlace);
+    LoadOptions loading;
+    loading.pngAccess = PngFileAccess::kLeaveLargeInPlace;
+    loading.iconOutput = output ? &*output : nullptr;
+    LoadImages(ListLines::ofText(listText), entries, loading);
     if (options.strict) {
         requireEntries(listPath, entries);
     }
@@ -81,7 +91,9 @@ void compile(const std::vector<std::string>& args, const AskIconName& ask,
         outputName = *chosen;
         refuseInputAsOutput(pathFromUtf8(outputName), listPath, listText);
     }
-    if (!outputName.empty()) {
+    if (output) {
+        MakeIcon(entries, *output);
+    } else if (!outputName.empty()) {
         MakeIcon(entries, pathFromUtf8(outputName));
     }
     ClearData(entries);

@@ -1,5 +1,6 @@
 #include "batch/sizes_from_master.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -7,11 +8,12 @@
 
 #include "batch/icon_extract.h"
 #include "entries/icon_reader.h"
-#include "entries/read_ahead.h"
 #include "icon/generated_entry.h"
 #include "icon/make_icon.h"
 #include "icon/size_plan.h"
 #include "imaging/resample.h"
+#include "os/ordered_jobs.h"
+#include "os/usable_cores.h"
 
 namespace kestrova {
 namespace {
@@ -76,18 +78,19 @@ void addMissingSizes(EntryList& entries, std::span<const int> sizes, int pngFrom
         const std::string masterName = entries.name(*plan.master);
         const std::string source = master.FileName;
         const RgbaImage image = shownImage(master);
-        // Each size is made from the master alone, so a second core makes sizes while the first
-        // does; the entries are added in the plan's order all the same.
-        ReadAhead<int, TDataStruct> made(plan.missing.size(), [&](const int& size) {
+        // Each size is made from the master alone, so every core makes sizes at once; the
+        // entries are added in the plan's order all the same.
+        OrderedJobs<int, TDataStruct> made(plan.missing.size(), [&](const int& size) {
             const auto side = static_cast<uint32_t>(size);
             return generatedEntry(resampleRgba(image, side, side), source, pngFrom);
         });
         for (const int size : plan.missing) {
             made.give(size);
         }
-        made.startWorker();
+        const size_t cores = usableCores();
+        made.useWorkers(cores < 2 ? 0 : std::min(cores, plan.missing.size()));
         for (size_t i = 0; i < plan.missing.size(); ++i) {
-            ReadAhead<int, TDataStruct>::Done done = made.take();
+            OrderedJobs<int, TDataStruct>::Done done = made.take();
             const std::string side = std::to_string(done.job);
             AddData(entries, masterName + " (" + side + "x" + side + ")", std::move(done.result));
         }

@@ -1,5 +1,6 @@
 #include "entries/load_images.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,14 +14,16 @@
 
 #include "base/error.h"
 #include "entries/icon_reader.h"
+#include "entries/icon_size.h"
 #include "entries/list_line.h"
 #include "entries/list_lines.h"
-#include "entries/read_ahead.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/png_image.h"
 #include "imaging/png_stream_check.h"
 #include "imaging/shared_bytes.h"
 #include "os/file_io.h"
+#include "os/ordered_jobs.h"
+#include "os/usable_cores.h"
 
 namespace kestrova {
 
@@ -230,14 +233,14 @@ std::optional<SourceLine> nextSource(ListLines& lines) {
     return std::nullopt;
 }
 
-// Starting and ending a thread costs about as much as loading a few small files: a second
-// thread pays for a megabyte of sources.
-constexpr uint64_t kWorthAWorker = uint64_t{1} << 20;
+// Starting a thread costs about as much as checking this much of the sources: a thread is
+// started for each such part of the sources given so far, and none until two would be.
+constexpr uint64_t kBytesPerWorker = uint64_t{192} << 10;
 
-// Sources read and decoded ahead of the one being added: enough to keep two threads busy, few
-// enough that what they hold (about their files' size each, see heldBytes) stays small beside
-// the entries.
-constexpr size_t kMostSourcesAhead = 8;
+// Sources read and decoded ahead of the one being added: enough that the threads seldom wait
+// for the caller, nor the caller for them, over small sources; few enough that what they hold
+// (about their files' size each, see heldBytes) stays small beside the entries.
+constexpr size_t kMostSourcesAhead = 256;
 constexpr uint64_t kMostBytesAhead = uint64_t{64} << 20;
 
 // A source read, and decoded or validated as its kind asks: the record of a bitmap file, the
@@ -282,7 +285,8 @@ uint64_t heldBytes(const SourceLine& source, PngFileAccess pngAccess) {
     return leftInPlace(source, pngAccess) ? 0 : source.size;
 }
 
-PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
+PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess,
+                           const WriteAheadPlace& ahead) {
     const std::filesystem::path path = pathFromUtf8(source.fields[0]);
     if (source.unreachable) {
         throw cannotOpenError(path, source.unreachable);
@@ -290,7 +294,7 @@ PreparedSource prepareFile(const SourceLine& source, PngFileAccess pngAccess) {
     if (leftInPlace(source, pngAccess)) {
         LoadedPng loaded;
         CheckedFile file;
-        loaded.header = PngImage::validateFile(path, file);
+        loaded.header = PngImage::validateFile(path, file, ahead);
         loaded.bytes = SharedBytes(std::move(file));
         return loaded;
     }
@@ -320,15 +324,80 @@ void addPrepared(PreparedSource prepared, const std::vector<std::string>& fields
     }
 }
 
+// A source to read on a worker, and where its bytes are written ahead, if anywhere.
+struct SourceJob {
+    SourceLine source;
+    WriteAheadPlace ahead;
+};
+
+// The sources of a list whose every source is a PNG file, each with the place its bytes will
+// have in an icon made of the entries loaded: after the icon's header and a directory entry per
+// file, in list order without gaps. Nothing for any other list, or one beyond an icon's limits.
+// The lines are looked at once here and not again: the sources are read from this plan.
+std::optional<std::vector<SourceJob>> writeAheadPlan(ListLines lines, PngFileAccess pngAccess,
+                                                     ReplacingWrite& output) {
+    std::vector<SourceJob> plan;
+    while (std::optional<SourceLine> source = nextSource(lines)) {
+        if (source->kind != SourceKind::kPng || source->unreachable ||
+            plan.size() == kMaxIconImages) {
+            return std::nullopt;
+        }
+        plan.push_back({std::move(*source), {}});
+    }
+    uint64_t offset = kIconHeaderSize + kIconDirEntrySize * plan.size();
+    bool any = false;
+    for (SourceJob& job : plan) {
+        if (offset + job.source.size > kMaxIconFileSize) {
+            return std::nullopt;
+        }
+        if (leftInPlace(job.source, pngAccess)) {
+            job.ahead = {&output, offset, job.source.size};
+            any = true;
+        }
+        offset += job.source.size;
+    }
+    if (any) {
+        output.makeFileEarly();
+    }
+    return plan;
+}
+
+// Threads for the sources given so far: one per usable core, no more than the sources or their
+// size pay for, and none where one would be all.
+size_t workersFor(size_t sources, uint64_t bytes, size_t cores) {
+    const size_t workers =
+        static_cast<size_t>(std::min<uint64_t>({cores, sources, bytes / kBytesPerWorker}));
+    return workers < 2 ? 0 : workers;
+}
+
 }  // namespace
 
-void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess) {
-    // Reading and decoding the files is most of the work of loading: a second thread does it
-    // ahead while this one adds the entries in order, meeting the same first error. Errors of a
-    // source name it.
-    ReadAhead<SourceLine, PreparedSource> ahead(kMostSourcesAhead, [&](const SourceLine& source) {
-        return namingSource(source.fields[0], [&] { return prepareFile(source, pngAccess); });
+void LoadImages(ListLines lines, EntryList& list, const LoadOptions& options) {
+    // Where every source is a PNG file and the icon they go into is known, the lines are looked
+    // at first, so that each file's bytes can be written into the icon as they are checked.
+    std::optional<std::vector<SourceJob>> plan;
+    if (options.iconOutput != nullptr) {
+        plan = writeAheadPlan(lines, options.pngAccess, *options.iconOutput);
+    }
+    size_t planned = 0;
+    const auto nextJob = [&]() -> std::optional<SourceJob> {
+        if (plan) {
+            return planned < plan->size() ? std::optional(std::move((*plan)[planned++]))
+                                          : std::nullopt;
+        }
+        std::optional<SourceLine> source = nextSource(lines);
+        return source ? std::optional(SourceJob{std::move(*source), {}}) : std::nullopt;
+    };
+
+    // Reading and decoding the files is most of the work of loading: worker threads do it ahead
+    // while this one adds the entries in order, meeting the same first error. Errors of a source
+    // name it.
+    const size_t cores = usableCores();
+    OrderedJobs<SourceJob, PreparedSource> ahead(kMostSourcesAhead, [&](const SourceJob& job) {
+        return namingSource(job.source.fields[0],
+                            [&] { return prepareFile(job.source, options.pngAccess, job.ahead); });
     });
+    size_t sourcesGiven = 0;
     uint64_t bytesGiven = 0;
     uint64_t bytesAhead = 0;  // held by the sources given and not added yet
     bool linesLeft = true;
@@ -339,29 +408,29 @@ void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess) {
         // an icon's limits ends the call before the lines after it cost anything.
         while (linesLeft && !ahead.full() &&
                (ahead.waiting() == 0 || bytesAhead < kMostBytesAhead)) {
-            std::optional<SourceLine> source = nextSource(lines);
-            if (!source) {
+            std::optional<SourceJob> job = nextJob();
+            if (!job) {
                 linesLeft = false;
                 break;
             }
-            bytesGiven += source->size;
-            bytesAhead += heldBytes(*source, pngAccess);
-            if (bytesGiven >= kWorthAWorker) {
-                ahead.startWorker();
-            }
-            ahead.give(std::move(*source));
+            ++sourcesGiven;
+            bytesGiven += job->source.size;
+            bytesAhead += heldBytes(job->source, options.pngAccess);
+            ahead.useWorkers(options.workers.value_or(workersFor(sourcesGiven, bytesGiven, cores)));
+            ahead.give(std::move(*job));
         }
         if (ahead.waiting() == 0) {
             return;
         }
-        auto [source, prepared] = ahead.take();
-        bytesAhead -= heldBytes(source, pngAccess);
-        addPrepared(std::move(prepared), source.fields, list, imageCounter);
+        auto [job, prepared] = ahead.take(options.whileWaiting);
+        bytesAhead -= heldBytes(job.source, options.pngAccess);
+        addPrepared(std::move(prepared), job.source.fields, list, imageCounter);
     }
 }
 
-void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileAccess pngAccess) {
-    LoadImages(ListLines(lines), list, pngAccess);
+void LoadImages(const std::vector<std::string>& lines, EntryList& list,
+                const LoadOptions& options) {
+    LoadImages(ListLines(lines), list, options);
 }
 
 bool namesSource(std::string_view line) {

@@ -16,9 +16,9 @@ TMain_Form::~TMain_Form() {
 }
 
 void TMain_Form::handle(const std::function<void()>& handler) {
-    // The write reads the entries in two passes while the view lets events run: nothing may
-    // change them, nor the selection, until it has ended.
-    if (m_writing) {
+    // Loading appends to the entries and the write reads them in two passes while the view lets
+    // events run: nothing may change them, nor the selection, until that has ended.
+    if (m_busy) {
         return;
     }
     try {
@@ -60,20 +60,26 @@ void TMain_Form::Create_BtnClick() {
             return;
         }
         // The writer lets pending events run once per bitmap entry so that the window repaints.
-        struct Freeze {
-            TMain_Form& form;
-            explicit Freeze(TMain_Form& f) : form(f) {
-                form.m_writing = true;
-                form.m_view.setFrozen(true);
-            }
-            ~Freeze() {
-                form.m_writing = false;
-                form.m_view.setFrozen(false);
-            }
-        };
-        const Freeze freeze(*this);
-        MakeIcon(m_entries, pathFromUtf8(*path), [this] { m_view.processPendingEvents(); });
+        whileBusy([&] {
+            MakeIcon(m_entries, pathFromUtf8(*path), [this] { m_view.processPendingEvents(); });
+        });
     });
+}
+
+void TMain_Form::whileBusy(const std::function<void()>& work) {
+    struct Busy {
+        TMain_Form& form;
+        explicit Busy(TMain_Form& f) : form(f) {
+            form.m_busy = true;
+            form.m_view.setFrozen(true);
+        }
+        ~Busy() {
+            form.m_busy = false;
+            form.m_view.setFrozen(false);
+        }
+    };
+    const Busy busy(*this);
+    work();
 }
 
 void TMain_Form::Exit_BtnClick() {

@@ -6,9 +6,9 @@
 // owner of the list, the selection and the state shown.
 //
 // Handlers keep the names of the window's form description. Each one that fails shows its
-// error in the view's error box, after which the window stays usable. While the icon is being
-// written the view lets pending events run, and every handler that could change the list, an
-// entry or the selection does nothing until the write has ended.
+// error in the view's error box, after which the window stays usable. While sources are being
+// loaded or the icon is being written the view lets pending events run, and every handler that
+// could change the list, an entry or the selection does nothing until that has ended.
 
 #include <cstdint>
 #include <functional>
@@ -34,10 +34,10 @@ class TMain_Form {
     const EntryList& entries() const { return m_entries; }
     /// The selected line, -1 when none.
     int selected() const { return m_selected; }
-    /// True while the icon is being written.
-    bool writing() const { return m_writing; }
-    /// Whether the window may close now: not while the icon, which reads the entries, is written.
-    bool canClose() const { return !m_writing; }
+    /// True while sources are being loaded or the icon is being written.
+    bool busy() const { return m_busy; }
+    /// Whether the window may close now: not while the entries are being loaded or written.
+    bool canClose() const { return !m_busy; }
     /// The first-show mark: 1 once the window has been shown.
     int Tag() const { return m_tag; }
     /// The direction of drag scrolling: kScrollUp or kScrollDown.
@@ -88,6 +88,8 @@ class TMain_Form {
 
   private:
     void handle(const std::function<void()>& handler);
+    /// Runs `work`, which lets pending events run, with the view frozen and the form busy.
+    void whileBusy(const std::function<void()>& work);
     void ResetControls();
     void RefreshList();
     void showSelectedEntry();
@@ -100,7 +102,7 @@ class TMain_Form {
     FormView& m_view;
     EntryList m_entries;
     int m_selected = -1;
-    bool m_writing = false;
+    bool m_busy = false;
     int m_tag = 0;
     uint16_t m_scrollDirection = kScrollUp;
     bool m_scrollTimerOn = false;

@@ -29,8 +29,11 @@ void TMain_Form::loadLines(const std::vector<std::string>& lines) {
         showList();
         RefreshList();
     };
+    // Threads read the sources while the view repaints.
+    LoadOptions options;
+    options.whileWaiting = [this] { m_view.processPendingEvents(); };
     try {
-        LoadImages(lines, m_entries);
+        whileBusy([&] { LoadImages(lines, m_entries, options); });
     } catch (...) {
         refresh();
         throw;

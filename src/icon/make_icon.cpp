@@ -185,4 +185,8 @@ void MakeIcon(EntryList& list, const std::filesystem::path& path,
     writeFileReplacing(path, [&](FileSink& sink) { writeIcon(list, sink, progress); });
 }
 
+void MakeIcon(EntryList& list, ReplacingWrite& output, const ProgressCallback& progress) {
+    output.write([&](FileSink& sink) { writeIcon(list, sink, progress); });
+}
+
 }  // namespace kestrova

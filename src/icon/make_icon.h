@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entries/entry_list.h"
+#include "os/file_io.h"
 
 namespace kestrova {
 
@@ -22,5 +23,8 @@ std::vector<uint8_t> buildIcon(EntryList& list, const ProgressCallback& progress
 /// Builds the icon and writes it to `path` in one replacing write.
 void MakeIcon(EntryList& list, const std::filesystem::path& path,
               const ProgressCallback& progress = {});
+/// The same through `output`, passing over the PNG files written into it ahead while they were
+/// checked (LoadOptions::iconOutput).
+void MakeIcon(EntryList& list, ReplacingWrite& output, const ProgressCallback& progress = {});
 
 }  // namespace kestrova

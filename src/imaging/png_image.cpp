@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -335,10 +336,15 @@ void checkRgbaSize(uint64_t width, uint64_t height) {
 
 // A file read a buffer at a time, keeping the CRC-32 of every byte from its start that has been
 // read: once the check is done, and the rest read too, the CRC describes exactly the bytes that
-// were checked. One buffer per thread serves every file it checks.
+// were checked. Those same bytes, as they are first read, are what it writes ahead where asked.
+// One buffer per thread serves every file it checks.
 class FileStreamInput final : public PngStreamInput {
   public:
-    explicit FileStreamInput(FileReader& file) : m_file(file) {}
+    FileStreamInput(FileReader& file, const WriteAheadPlace& ahead)
+        : m_file(file),
+          m_modified(lastWritten(file.path())),
+          m_ahead(ahead.size == file.size() ? ahead.output : nullptr),
+          m_aheadOffset(ahead.offset) {}
 
     uint64_t size() const override { return m_file.size(); }
 
@@ -359,7 +365,10 @@ class FileStreamInput final : public PngStreamInput {
         while (m_crcEnd < size()) {
             load(m_crcEnd);
         }
-        return {m_file.path(), size(), m_crc};
+        if (m_ahead != nullptr) {
+            m_ahead->completeAhead(m_aheadOffset, size(), m_crc);
+        }
+        return {m_file.path(), size(), m_crc, m_modified};
     }
 
   private:
@@ -382,12 +391,28 @@ class FileStreamInput final : public PngStreamInput {
         }
         if (m_start <= m_crcEnd && m_crcEnd < m_start + m_filled) {
             const auto from = static_cast<size_t>(m_crcEnd - m_start);
-            m_crc = crc32Update(m_crc, {buffer() + from, m_filled - from});
+            const std::span<const uint8_t> fresh(buffer() + from, m_filled - from);
+            m_crc = crc32Update(m_crc, fresh);
+            // Once a write ahead has failed, the icon's writer copies the file as usual.
+            if (m_ahead != nullptr && !m_ahead->writeAhead(m_aheadOffset + m_crcEnd, fresh)) {
+                m_ahead = nullptr;
+            }
             m_crcEnd = m_start + m_filled;
         }
     }
 
+    // Taken once the file is open and before it is read, so that any write to it after that
+    // changes it. Where the system cannot tell, the file counts as changed when it is copied.
+    static std::filesystem::file_time_type lastWritten(const std::filesystem::path& path) {
+        std::error_code ec;
+        const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, ec);
+        return ec ? std::filesystem::file_time_type::min() : modified;
+    }
+
     FileReader& m_file;
+    const std::filesystem::file_time_type m_modified;
+    ReplacingWrite* m_ahead;  // none once a write has failed
+    const uint64_t m_aheadOffset;
     uint64_t m_start = 0;
     size_t m_filled = 0;
     uint64_t m_crcEnd = 0;
@@ -469,9 +494,10 @@ PngImage PngImage::validate(std::span<const uint8_t> bytes) {
     return ofSize(header.width, header.height);
 }
 
-PngImage PngImage::validateFile(const std::filesystem::path& path, CheckedFile& file) {
+PngImage PngImage::validateFile(const std::filesystem::path& path, CheckedFile& file,
+                                const WriteAheadPlace& ahead) {
     FileReader reader(path);
-    FileStreamInput input(reader);
+    FileStreamInput input(reader, ahead);
     SpngStreamReader stream(input);
     Context ctx = newContext();
     spng_ihdr header{};

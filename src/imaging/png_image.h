@@ -8,8 +8,18 @@
 #include <vector>
 
 #include "imaging/shared_bytes.h"
+#include "os/file_io.h"
 
 namespace kestrova {
+
+/// Where a file's check copies the bytes it reads, as it reads them: to `offset` of an icon being
+/// written, which is where the file's `size` bytes will lie in it. A file of another size is not
+/// copied.
+struct WriteAheadPlace {
+    ReplacingWrite* output = nullptr;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
 
 /// An RGBA image, 8 bits per channel, rows top first, not premultiplied.
 struct RgbaImage {
@@ -29,9 +39,11 @@ class PngImage {
     static PngImage validate(std::span<const uint8_t> bytes);
     /// The same for a file, read a buffer at a time rather than held: for large files that a
     /// batch run copies into the icon soon after. `file` receives what was checked (the file's
-    /// size and the CRC-32 of its bytes). Throws FileError for a file that cannot be read or is
-    /// shortened meanwhile.
-    static PngImage validateFile(const std::filesystem::path& path, CheckedFile& file);
+    /// size and the CRC-32 of its bytes). Where `ahead` has an output, the bytes read are written
+    /// there too, and recorded as complete with their CRC-32 once the check has passed. Throws
+    /// FileError for a file that cannot be read or is shortened meanwhile.
+    static PngImage validateFile(const std::filesystem::path& path, CheckedFile& file,
+                                 const WriteAheadPlace& ahead = {});
 
     bool empty() const { return m_width == 0; }
     uint32_t width() const { return m_width; }

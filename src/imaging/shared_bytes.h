@@ -19,7 +19,8 @@ namespace kestrova {
 struct CheckedFile {
     std::filesystem::path path;
     uint64_t size = 0;
-    uint32_t crc = 0;  // CRC-32 of all its bytes
+    uint32_t crc = 0;                            // CRC-32 of all its bytes
+    std::filesystem::file_time_type modified{};  // when it was last written, as the check began
 };
 
 class SharedBytes {
@@ -57,8 +58,10 @@ class SharedBytes {
     std::shared_ptr<const CheckedFile> m_file;
 };
 
-/// Writes the bytes to `sink`; bytes left in a file are copied from it a buffer at a time.
-/// Throws FileError naming that file when it cannot be read or is no longer what was checked.
+/// Writes the bytes to `sink`; bytes left in a file are copied from it a buffer at a time, or
+/// passed over where its check wrote them ahead into the sink's file. Throws FileError naming
+/// that file when it cannot be read or is no longer what was checked (for bytes written ahead:
+/// its size or modification time differ, as the bytes in the icon are those checked anyway).
 void writeSharedBytes(FileSink& sink, const SharedBytes& bytes);
 
 }  // namespace kestrova

@@ -39,18 +39,42 @@ std::error_code errnoCode(int error) {
     return {error, std::generic_category()};
 }
 
+// Writes the temporary file front to back, passing over the places written ahead that the
+// content names.
 class ReplacementSink : public FileSink {
   public:
-    explicit ReplacementSink(ReplacementFile& file) : m_file(file) {}
-    void write(std::span<const uint8_t> bytes) override { m_file.write(bytes); }
+    ReplacementSink(ReplacementFile& file, const std::vector<ReplacingWrite::Region>& ahead,
+                    uint64_t aheadEnd)
+        : m_file(file), m_ahead(ahead), m_aheadEnd(aheadEnd) {}
+    void write(std::span<const uint8_t> bytes) override {
+        m_file.writeAt(m_position, bytes);
+        m_position += bytes.size();
+    }
+    bool passWrittenAhead(uint64_t count, uint32_t checksum) override {
+        const bool there = std::any_of(m_ahead.begin(), m_ahead.end(), [&](const auto& region) {
+            return region.offset == m_position && region.count == count &&
+                   region.checksum == checksum;
+        });
+        if (there) {
+            m_position += count;
+        }
+        return there;
+    }
     // No flush to storage: like the compilers and image tools whose outputs it stands beside,
     // the program leaves that to the system. On ext4, renaming over an existing file commits the
     // new data first; a sync here costs more than a whole small compile. The file is closed when
-    // it takes the target's place.
-    void finish() override {}
+    // it takes the target's place. Bytes written ahead past the end of the content go.
+    void finish() override {
+        if (m_aheadEnd > m_position) {
+            m_file.resize(m_position);
+        }
+    }
 
   private:
     ReplacementFile& m_file;
+    const std::vector<ReplacingWrite::Region>& m_ahead;
+    const uint64_t m_aheadEnd;
+    uint64_t m_position = 0;
 };
 
 // The file that writing to `path` writes: links are followed, to a file that does not exist yet
@@ -72,38 +96,54 @@ fs::path linkTarget(const fs::path& path) {
     throw std::system_error(errnoCode(ELOOP));
 }
 
+// The file that writing `path` replaces, refused as writing it in place would refuse it.
+ReplacingWrite::Target checkedTarget(const fs::path& path) {
+    const fs::path target = linkTarget(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    const bool exists = fs::exists(status);
+    if (fs::is_directory(status)) {
+        throw std::system_error(errnoCode(EISDIR));
+    }
+    if (exists) {
+        // Never rename over a device or a pipe, and refuse a file that could not be opened
+        // for writing (read-only, locked), just as writing it in place would.
+        if (!fs::is_regular_file(status)) {
+            throw std::system_error(errnoCode(EINVAL));
+        }
+        NativeFile::openExistingForWriting(target).close();
+    }
+    return {target, exists ? std::optional(status.permissions()) : std::nullopt};
+}
+
+std::unique_ptr<ReplacementFile> newTemporaryFile(const ReplacingWrite::Target& target) {
+    // Files that killed runs left in the folder go before this run makes its own.
+    removeAbandonedTemporaryFiles(target.file.parent_path());
+    return std::make_unique<ReplacementFile>(target.file.parent_path(), target.permissions);
+}
+
+// Has `writeContent` write through `sink` and puts the temporary file in the target's place.
+void writeAndCommit(ReplacementFile& file, const fs::path& target, std::unique_ptr<FileSink> sink,
+                    const std::function<void(FileSink&)>& writeContent, const SinkFilter& filter) {
+    if (filter) {
+        sink = filter(std::move(sink));
+    }
+    writeContent(*sink);
+    sink->finish();
+    sink.reset();
+    file.commit(target);
+}
+
 // Has `writeContent` write to a temporary file beside `path` and renames it over `path`.
 void replaceFile(const fs::path& path, const std::function<void(FileSink&)>& writeContent,
                  const SinkFilter& filter) {
     try {
-        const fs::path target = linkTarget(path);
-        std::error_code ec;
-        const fs::file_status status = fs::status(target, ec);
-        const bool exists = fs::exists(status);
-        if (fs::is_directory(status)) {
-            throw std::system_error(errnoCode(EISDIR));
-        }
-        if (exists) {
-            // Never rename over a device or a pipe, and refuse a file that could not be opened
-            // for writing (read-only, locked), just as writing it in place would.
-            if (!fs::is_regular_file(status)) {
-                throw std::system_error(errnoCode(EINVAL));
-            }
-            NativeFile::openExistingForWriting(target).close();
-        }
-
-        // Files that killed runs left in the folder go before this run makes its own.
-        removeAbandonedTemporaryFiles(target.parent_path());
-        ReplacementFile file(target.parent_path(),
-                             exists ? std::optional(status.permissions()) : std::nullopt);
-        std::unique_ptr<FileSink> sink = std::make_unique<ReplacementSink>(file);
-        if (filter) {
-            sink = filter(std::move(sink));
-        }
-        writeContent(*sink);
-        sink->finish();
-        sink.reset();
-        file.commit(target);
+        const ReplacingWrite::Target target = checkedTarget(path);
+        const std::unique_ptr<ReplacementFile> file = newTemporaryFile(target);
+        const std::vector<ReplacingWrite::Region> nothingAhead;
+        writeAndCommit(*file, target.file,
+                       std::make_unique<ReplacementSink>(*file, nothingAhead, 0), writeContent,
+                       filter);
     } catch (const std::system_error& e) {
         throw FileError(fileMessage(path, kCannotCreate, e.code()));
     }
@@ -227,6 +267,56 @@ void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes) {
 
 void writeFileReplacing(const fs::path& path, const std::function<void(FileSink&)>& writeContent) {
     replaceFile(path, writeContent, SinkFilter());
+}
+
+ReplacingWrite::ReplacingWrite(const fs::path& path) : m_path(path) {}
+
+void ReplacingWrite::makeFileEarly() {
+    try {
+        m_target = checkedTarget(m_path);
+        m_file = newTemporaryFile(*m_target);
+    } catch (const std::system_error&) {
+        m_file.reset();  // write() meets the fault again, and reports it
+    }
+}
+
+ReplacingWrite::~ReplacingWrite() = default;
+
+bool ReplacingWrite::writeAhead(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (!m_file) {
+        return false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_end = std::max(m_end, offset + bytes.size());
+    }
+    try {
+        m_file->writeAt(offset, bytes);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+void ReplacingWrite::completeAhead(uint64_t offset, uint64_t count, uint32_t checksum) {
+    std::lock_guard lock(m_mutex);
+    m_complete.push_back({offset, count, checksum});
+}
+
+void ReplacingWrite::write(const std::function<void(FileSink&)>& writeContent) {
+    try {
+        const Target target = checkedTarget(m_path);
+        if (!m_file || target != m_target) {
+            m_file = newTemporaryFile(target);
+            m_complete.clear();
+            m_end = 0;
+        }
+        writeAndCommit(*m_file, target.file,
+                       std::make_unique<ReplacementSink>(*m_file, m_complete, m_end), writeContent,
+                       SinkFilter());
+    } catch (const std::system_error& e) {
+        throw FileError(fileMessage(m_path, kCannotCreate, e.code()));
+    }
 }
 
 void writeFileReplacing(const fs::path& path, std::span<const uint8_t> bytes,

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,5 +64,54 @@ void writeFileReplacing(const std::filesystem::path& path, std::span<const uint8
 /// a fault of the file would: the temporary file is removed and the exception passes on.
 void writeFileReplacing(const std::filesystem::path& path,
                         const std::function<void(FileSink&)>& writeContent);
+
+/// A replacing write whose temporary file may be made before its content is known, so that parts
+/// of the content can be written into it ahead, from several threads at once, at the places they
+/// will have. Making the file early changes nothing that write() reports: it checks the target
+/// again as writeFileReplacing does, and where anything has changed since, or the file could not
+/// be made, it writes a new temporary file with nothing written ahead.
+class ReplacingWrite {
+  public:
+    /// A write to `path`; nothing is done yet.
+    explicit ReplacingWrite(const std::filesystem::path& path);
+    ~ReplacingWrite();
+    ReplacingWrite(const ReplacingWrite&) = delete;
+    ReplacingWrite& operator=(const ReplacingWrite&) = delete;
+
+    /// Makes the temporary file now, so that parts can be written ahead. Never fails: where the
+    /// file cannot be made, nothing is written ahead, and write() reports what went wrong.
+    void makeFileEarly();
+
+    /// Writes `bytes` at `offset` of the temporary file. False when there is no file or the write
+    /// fails: the bytes must then be written by the content as usual. Safe on several threads.
+    bool writeAhead(uint64_t offset, std::span<const uint8_t> bytes);
+    /// Records that the `count` bytes at `offset` have all been written ahead and have the given
+    /// checksum, which the content's writer names to pass over them (FileSink::passWrittenAhead).
+    void completeAhead(uint64_t offset, uint64_t count, uint32_t checksum);
+
+    /// What writeFileReplacing(path, writeContent) does, in the file made early where it serves.
+    void write(const std::function<void(FileSink&)>& writeContent);
+
+    /// Bytes written ahead whose writing was completed.
+    struct Region {
+        uint64_t offset = 0;
+        uint64_t count = 0;
+        uint32_t checksum = 0;
+    };
+    /// The target as checked when the temporary file was made.
+    struct Target {
+        std::filesystem::path file;
+        std::optional<std::filesystem::perms> permissions;  // of the file replaced, if any
+        friend bool operator==(const Target&, const Target&) = default;
+    };
+
+  private:
+    std::filesystem::path m_path;
+    std::optional<Target> m_target;
+    std::unique_ptr<ReplacementFile> m_file;
+    std::mutex m_mutex;
+    std::vector<Region> m_complete;
+    uint64_t m_end = 0;  // past the last byte written ahead
+};
 
 }  // namespace kestrova

@@ -15,6 +15,10 @@ class FileSink {
     virtual ~FileSink() = default;
     /// Writes all of `bytes`, or throws std::system_error with the system's reason.
     virtual void write(std::span<const uint8_t> bytes) = 0;
+    /// Moves past the next `count` bytes when they were written into the file ahead, at this very
+    /// place, with this `checksum` (see ReplacingWrite). False when they were not: they must be
+    /// written then.
+    virtual bool passWrittenAhead(uint64_t /*count*/, uint32_t /*checksum*/) { return false; }
     /// Closes the file, or throws std::system_error.
     virtual void finish() = 0;
 };

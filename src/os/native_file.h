@@ -30,8 +30,11 @@ class NativeFile {
 
     /// Reads from `offset` until `buffer` is full or the file ends; returns the count read.
     size_t readAt(uint64_t offset, std::span<uint8_t> buffer);
-    /// Writes all of `bytes`.
-    void write(std::span<const uint8_t> bytes);
+    /// Writes all of `bytes` from `offset` on; calls on different threads may write different
+    /// places at once.
+    void writeAt(uint64_t offset, std::span<const uint8_t> bytes);
+    /// Cuts the file to `size` bytes, or lengthens it with zeros.
+    void resize(uint64_t size);
     void close();
 
   private:
@@ -81,7 +84,8 @@ class ReplacementFile {
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
 
-    void write(std::span<const uint8_t> bytes) { m_file.write(bytes); }
+    void writeAt(uint64_t offset, std::span<const uint8_t> bytes) { m_file.writeAt(offset, bytes); }
+    void resize(uint64_t size) { m_file.resize(size); }
     /// Closes the file and puts it in the place of `target`, replacing a file of that name.
     void commit(const std::filesystem::path& target);
 

@@ -256,11 +256,12 @@ size_t NativeFile::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     return done;
 }
 
-void NativeFile::write(std::span<const uint8_t> bytes) {
+void NativeFile::writeAt(uint64_t offset, std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const size_t chunk = std::min(bytes.size() - done, kMaxChunk);
-        const ssize_t put = ::write(static_cast<int>(m_handle), bytes.data() + done, chunk);
+        const ssize_t put = ::pwrite(static_cast<int>(m_handle), bytes.data() + done, chunk,
+                                     static_cast<off_t>(offset + done));
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
@@ -274,9 +275,15 @@ void NativeFile::write(std::span<const uint8_t> bytes) {
     }
 }
 
+void NativeFile::resize(uint64_t size) {
+    if (::ftruncate(static_cast<int>(m_handle), static_cast<off_t>(size)) != 0) {
+        throwErrno();
+    }
+}
+
 void NativeFile::close() {
     // The descriptor is gone after close() even when it reports an error, so never retry. EINTR
-    // is no failure: the data were handed over by write().
+    // is no failure: the data were handed over by writeAt().
     const int fd = static_cast<int>(std::exchange(m_handle, -1));
     if (::close(fd) != 0 && errno != EINTR) {
         throwErrno();

@@ -106,18 +106,30 @@ size_t NativeFile::readAt(uint64_t offset, std::span<uint8_t> buffer) {
     return done;
 }
 
-void NativeFile::write(std::span<const uint8_t> bytes) {
+void NativeFile::writeAt(uint64_t offset, std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kMaxChunk));
+        // On a handle opened for synchronous use, the offset only says where this write starts.
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
         DWORD put = 0;
-        if (!WriteFile(handleOf(m_handle), bytes.data() + done, chunk, &put, nullptr)) {
+        if (!WriteFile(handleOf(m_handle), bytes.data() + done, chunk, &put, &at)) {
             throwLastError();
         }
         if (put == 0) {
             throw std::system_error(EIO, std::generic_category());
         }
         done += put;
+    }
+}
+
+void NativeFile::resize(uint64_t size) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(handleOf(m_handle), FileEndOfFileInfo, &end, sizeof(end))) {
+        throwLastError();
     }
 }
 

@@ -3,11 +3,13 @@
 namespace kestrova {
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || m_entries == nullptr ? 0 : static_cast<int>(m_entries->count());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) {
+    // The list may have lost entries since it was shown, as the window ends.
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() ||
+        static_cast<size_t>(index.row()) >= m_entries->count()) {
         return {};
     }
     return QString::fromStdString(m_entries->name(static_cast<size_t>(index.row())));
@@ -16,6 +18,7 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
 void EntryListModel::showNames(const EntryList* entries) {
     beginResetModel();
     m_entries = entries;
+    m_rows = entries == nullptr ? 0 : static_cast<int>(entries->count());
     endResetModel();
 }
 

@@ -18,10 +18,12 @@ class EntryListModel : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
     /// Shows the names of `entries` (nullptr: none), which stays readable until the next call.
+    /// The rows are those the list had then: loading appends to it while the window repaints.
     void showNames(const EntryList* entries);
 
   private:
     const EntryList* m_entries = nullptr;
+    int m_rows = 0;
 };
 
 }  // namespace kestrova

@@ -384,10 +384,10 @@ TEST_F(LoadImagesTest, PngFiles) {
     EXPECT_TRUE(e.Mask.empty());
 }
 
-// Source files are read, decoded and validated ahead on a second thread once they add up to
-// enough data, and large PNG files left in place where asked; what the call reports and keeps
-// must not depend on which thread got to a file first, nor on where the bytes are kept.
-TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
+// Source files are read, decoded and validated by worker threads, and large PNG files left in
+// place where asked; what the call reports and keeps must not depend on how many threads there
+// are, which of them got to a file first, nor on where the bytes are kept.
+TEST_F(LoadImagesTest, WorkerThreadsLeaveTheFirstErrorAndTheOrderAsTheyWere) {
     const std::vector<uint8_t> largeBytes = test::noisePng(520);
     const fs::path large = m_folder.write("large.png", largeBytes);
     const fs::path png = m_folder.write("good.png", kPng);
@@ -416,8 +416,7 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
         {"broken icon file before a broken PNG", {bmp, png, cutIcon, damagedPng}, cutIcon, 2},
         {"broken PNG before a broken bitmap", {png, cutPng, bmp, emptyBmp}, cutPng, 1},
     };
-    // The case's lines, the large file named last so that every case has enough data for the
-    // second thread.
+    // The case's lines, the large file named last so that every case has a file left in place.
     const auto linesOf = [&](const std::vector<fs::path>& sources) {
         std::vector<std::string> lines;
         for (const fs::path& source : sources) {
@@ -426,38 +425,44 @@ TEST_F(LoadImagesTest, FilesReadAheadLeaveTheFirstErrorAndTheOrderAsTheyWere) {
         lines.push_back(quoted(large));
         return lines;
     };
-    for (const auto access : {PngFileAccess::kHold, PngFileAccess::kLeaveLargeInPlace}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(access == PngFileAccess::kHold ? "held" : "left in place");
-            const std::vector<std::string> lines = linesOf(c.sources);
-            EntryList list;
-            try {
-                LoadImages(lines, list, access);
-                EXPECT_TRUE(c.failing.empty()) << "no error";
-            } catch (const ImageFormatError& e) {
-                EXPECT_NE(std::string(e.what()).find("\"" + utf8FromPath(c.failing) + "\""),
-                          std::string::npos)
-                    << e.what();
-            }
-            ASSERT_EQ(list.count(), c.kept);
-            size_t entry = 0;
-            for (const fs::path& source : c.sources) {
-                if (entry == c.kept || source == missing) {
-                    continue;
+    for (const size_t workers : {0, 1, 3, 16}) {
+        for (const auto access : {PngFileAccess::kHold, PngFileAccess::kLeaveLargeInPlace}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                SCOPED_TRACE(access == PngFileAccess::kHold ? "held" : "left in place");
+                SCOPED_TRACE(std::to_string(workers) + " workers");
+                const std::vector<std::string> lines = linesOf(c.sources);
+                LoadOptions options;
+                options.pngAccess = access;
+                options.workers = workers;
+                EntryList list;
+                try {
+                    LoadImages(lines, list, options);
+                    EXPECT_TRUE(c.failing.empty()) << "no error";
+                } catch (const ImageFormatError& e) {
+                    EXPECT_NE(std::string(e.what()).find("\"" + utf8FromPath(c.failing) + "\""),
+                              std::string::npos)
+                        << e.what();
                 }
-                EXPECT_EQ(GetData(list, entry).FileName, utf8FromPath(source));
-                if (source == large) {
-                    const SharedBytes& bytes = GetData(list, entry).PngData;
-                    EXPECT_EQ(bytes.byteCount(), largeBytes.size());
-                    if (access == PngFileAccess::kHold) {
-                        EXPECT_EQ(bytes, SharedBytes(largeBytes));
-                    } else {
-                        ASSERT_NE(bytes.file(), nullptr);
-                        EXPECT_EQ(bytes.file()->path, large);
+                ASSERT_EQ(list.count(), c.kept);
+                size_t entry = 0;
+                for (const fs::path& source : c.sources) {
+                    if (entry == c.kept || source == missing) {
+                        continue;
                     }
+                    EXPECT_EQ(GetData(list, entry).FileName, utf8FromPath(source));
+                    if (source == large) {
+                        const SharedBytes& bytes = GetData(list, entry).PngData;
+                        EXPECT_EQ(bytes.byteCount(), largeBytes.size());
+                        if (access == PngFileAccess::kHold) {
+                            EXPECT_EQ(bytes, SharedBytes(largeBytes));
+                        } else {
+                            ASSERT_NE(bytes.file(), nullptr);
+                            EXPECT_EQ(bytes.file()->path, large);
+                        }
+                    }
+                    ++entry;
                 }
-                ++entry;
             }
         }
     }

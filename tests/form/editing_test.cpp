@@ -129,6 +129,57 @@ TEST(DropTest, FilesInDropOrderSelectedAsAddDoes) {
     EXPECT_ENABLING_RULES(fixture);
 }
 
+// Sources are read while the view lets events run (to repaint): every handler the user could
+// reach then is tried, and none may change the list, an entry or the selection, nor close the
+// window; the entries loaded are then shown and selected as always.
+class LoadingTest : public testing::TestWithParam<bool> {};
+
+TEST_P(LoadingTest, NothingChangesWhileSourcesAreLoaded) {
+    const bool drop = GetParam();
+    FormFixture fixture;
+    const std::vector<std::string> sources = fixture.writeLetterBmps(4);
+    fixture.add({sources[0]});
+    int probes = 0;
+    fixture.view.onPendingEvents = [&] {
+        ++probes;
+        EXPECT_TRUE(fixture.view.frozen);
+        EXPECT_TRUE(fixture.form.busy());
+        EXPECT_FALSE(fixture.form.canClose());
+        TMain_Form& form = fixture.form;
+        fixture.view.openAnswers.push_back(std::vector<std::string>{sources[3]});
+        form.Add_BtnClick();
+        form.DataListFileDrop({sources[3]});
+        form.Del_BtnClick();
+        form.Clear_BtnClick();
+        form.Up_BtnClick();
+        form.DataListDragDrop(0);
+        form.DataListClick(0);
+        form.RB_Click(tmOriginal);
+        form.Create_BtnClick();
+        form.Exit_BtnClick();
+    };
+    if (drop) {
+        fixture.form.DataListFileDrop({sources[1], sources[2]});
+    } else {
+        fixture.add({sources[1], sources[2]});
+    }
+    fixture.view.onPendingEvents = nullptr;
+
+    EXPECT_GE(probes, 1);
+    EXPECT_EQ(fixture.entryNames(), letterNames("abc"));
+    EXPECT_EQ(fixture.form.selected(), 2);
+    EXPECT_EQ(GetData(fixture.form.entries(), 0).TransMode, tmCorner);
+    EXPECT_EQ(fixture.view.openShown.size(), drop ? 1u : 2u);  // no Add during the loading
+    EXPECT_TRUE(fixture.view.saveShown.empty());
+    EXPECT_FALSE(fixture.view.closed);
+    EXPECT_FALSE(fixture.view.frozen);
+    EXPECT_TRUE(fixture.form.canClose());
+    EXPECT_ENABLING_RULES(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(AddOrDrop, LoadingTest, testing::Bool(),
+                         [](const auto& row) { return row.param ? "Drop" : "Add"; });
+
 TEST(DropTest, LongPath) {
     FormFixture fixture;
     std::filesystem::path folder = fixture.folder.path();

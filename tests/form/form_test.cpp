@@ -91,7 +91,7 @@ TEST(CreateTest, ErrorShowsBoxAndKeepsList) {
     EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(icon)));
     EXPECT_EQ(fixture.entryNames(), std::vector<std::string>{"a.bmp"});
     EXPECT_FALSE(fixture.view.frozen);
-    EXPECT_FALSE(fixture.form.writing());
+    EXPECT_FALSE(fixture.form.busy());
     EXPECT_ENABLING_RULES(fixture);
 }
 
@@ -107,7 +107,7 @@ TEST(CreateTest, NothingChangesWhileTheIconIsWritten) {
     fixture.view.onPendingEvents = [&] {
         ++probes;
         EXPECT_TRUE(fixture.view.frozen);
-        EXPECT_TRUE(fixture.form.writing());
+        EXPECT_TRUE(fixture.form.busy());
         EXPECT_FALSE(fixture.form.canClose());
         TMain_Form& form = fixture.form;
         fixture.view.openAnswers.push_back(std::vector<std::string>{source});

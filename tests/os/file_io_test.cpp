@@ -332,5 +332,95 @@ TEST(WriteFileReplacing, WritesThroughDanglingLinksAndRefusesLoops) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "sub"), {}), 1);
 }
 
+// Parts of the content written ahead, as the loader writes PNG files into the icon while it
+// checks them: the content passes over a part only where that very part, complete, lies at its
+// place; anything else is written as usual, and what lies beyond the content is cut.
+TEST(ReplacingWrite, PassesOverOnlyWhatWasCompletelyWrittenAheadAtItsPlace) {
+    const test::TempFolder folder;
+    const fs::path target = folder.write("out.ico", kOld);
+    const Bytes ahead = patternBytes(1000);
+    ReplacingWrite output(target);
+    EXPECT_FALSE(output.writeAhead(0, ahead)) << "no temporary file yet";
+    output.makeFileEarly();
+    // Complete at 5, complete but with another checksum at 1005, incomplete at 2005, and a part
+    // past the content's end.
+    for (const uint64_t offset : {5, 1005, 2005, 5000}) {
+        EXPECT_TRUE(output.writeAhead(offset, ahead));
+    }
+    output.completeAhead(5, ahead.size(), 77);
+    output.completeAhead(1005, ahead.size(), 78);
+    output.completeAhead(5000, ahead.size(), 77);
+    EXPECT_EQ(readFile(target), kOld);  // nothing has taken the target's place yet
+
+    std::vector<bool> passed;
+    output.write([&](FileSink& sink) {
+        sink.write(kNew);
+        for (const uint32_t checksum : {77, 77, 77}) {
+            passed.push_back(sink.passWrittenAhead(ahead.size(), checksum));
+            if (!passed.back()) {
+                sink.write(Bytes(ahead.size(), 'x'));
+            }
+        }
+        passed.push_back(sink.passWrittenAhead(10, 77));  // no part of 10 bytes lies there
+        sink.write(kNew);
+    });
+    EXPECT_EQ(passed, (std::vector<bool>{true, false, false, false}));
+    Bytes expected = kNew;
+    expected.insert(expected.end(), ahead.begin(), ahead.end());
+    expected.insert(expected.end(), 2 * ahead.size(), 'x');
+    expected.insert(expected.end(), kNew.begin(), kNew.end());
+    EXPECT_EQ(readFile(target), expected);
+    EXPECT_EQ(folder.entries(), Names{"out.ico"});
+}
+
+// Made early, the temporary file changes nothing that the write reports or leaves: a target that
+// changed meanwhile is checked as it is by then, and gets a new temporary file with nothing
+// written ahead; one that cannot be written fails as writeFileReplacing fails.
+TEST(ReplacingWrite, ReportsAndLeavesWhatWriteFileReplacingDoes) {
+    const test::TempFolder folder;
+    const Bytes ahead = patternBytes(100);
+    const auto writeAheadThenWrite = [&](const fs::path& target,
+                                         const std::function<void()>& meanwhile) {
+        ReplacingWrite output(target);
+        output.makeFileEarly();
+        const bool written = output.writeAhead(kNew.size(), ahead);
+        output.completeAhead(kNew.size(), ahead.size(), 5);
+        meanwhile();
+        bool passed = false;
+        output.write([&](FileSink& sink) {
+            sink.write(kNew);
+            passed = sink.passWrittenAhead(ahead.size(), 5);
+            if (!passed) {
+                sink.write(ahead);
+            }
+        });
+        return std::pair(written, passed);
+    };
+    Bytes expected = kNew;
+    expected.insert(expected.end(), ahead.begin(), ahead.end());
+
+    const fs::path appeared = folder.path() / "appeared.ico";
+    EXPECT_EQ(writeAheadThenWrite(appeared, [&] { folder.write("appeared.ico", kOld); }),
+              std::pair(true, false));
+    EXPECT_EQ(readFile(appeared), expected);
+    const fs::path kept = folder.path() / "kept.ico";
+    EXPECT_EQ(writeAheadThenWrite(kept, [] {}), std::pair(true, true));
+    EXPECT_EQ(readFile(kept), expected);
+
+    const fs::path becameFolder = folder.path() / "folder.ico";
+    const fs::path noFolder = folder.path() / "missing" / "out.ico";
+    for (const auto& [target, meanwhile] :
+         {std::pair<fs::path, std::function<void()>>{becameFolder,
+                                                     [&] { fs::create_directory(becameFolder); }},
+          std::pair<fs::path, std::function<void()>>{noFolder, [] {}}}) {
+        SCOPED_TRACE(target.string());
+        std::string message = messageOf([&] { writeAheadThenWrite(target, meanwhile); });
+        EXPECT_EQ(message, messageOf([&] { writeFileReplacing(target, kNew); }));
+        EXPECT_NE(message, "");
+    }
+    EXPECT_EQ(folder.entries(), (Names{"appeared.ico", "folder.ico", "kept.ico"}));
+    EXPECT_TRUE(fs::is_empty(becameFolder));
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -49,7 +49,7 @@ std::string cannotCreate(const fs::path& path, const char* reason) {
 class DiskFullSink : public FileSink {
   public:
     DiskFullSink() : m_device(NativeFile::openExistingForWriting("/dev/full")) {}
-    void write(std::span<const uint8_t> bytes) override { m_device.write(bytes); }
+    void write(std::span<const uint8_t> bytes) override { m_device.writeAt(0, bytes); }
     void finish() override { m_device.close(); }
 
   private:

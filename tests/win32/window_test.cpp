@@ -76,6 +76,11 @@ TEST_F(Win32WindowTest, ExamplesAddedAndCreatedMakeTheBatchRunsIcon) {
     m_window.add(paths);
     ASSERT_EQ(m_window.listLines().size(), 7u);
     EXPECT_EQ(m_window.listLines()[0], "disc256.png(#001)");
+    // Disabled while the sources were read, letting pending events run.
+    EXPECT_FALSE(m_window.enabledWhilePending.empty());
+    EXPECT_EQ(m_window.enabledWhilePending,
+              std::vector<bool>(m_window.enabledWhilePending.size(), false));
+    m_window.enabledWhilePending.clear();
     EXPECT_EQ(m_window.listSelection(), 0);
     m_window.selectLine(1);  // disc64_32bit.bmp, 4
     m_window.click(kRB5);
