@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "batch/utf8.h"
 #include "base/error.h"
+#include "batch/utf8.h"
 #include "os/file_io.h"
 #include "os/legacy_codepage.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "base/error.h"
 #include "imaging/bitmap.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
-#include "base/error.h"
 
 namespace kestrova {
 

@@ -108,8 +108,9 @@ TEST_F(BatchRunRoads, TheOutputIsNeverTheListOrASource) {
                 chosen ? std::vector<std::string>{list.string()}
                        : std::vector<std::string>{list.string(), output.string()};
             EXPECT_EQ(kestrova::runBatch(args, m_report, answer), 1);
-            EXPECT_NE(m_err.find("を作成できません。読み込むファイルと同じファイルには書き込めません"),
-                      std::string::npos)
+            EXPECT_NE(
+                m_err.find("を作成できません。読み込むファイルと同じファイルには書き込めません"),
+                std::string::npos)
                 << m_err;
         }
     }

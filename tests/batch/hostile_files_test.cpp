@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "../support/english_words.h"
-#include "batch/list_file.h"
 #include "base/error.h"
+#include "batch/list_file.h"
 #include "entries/list_line.h"
 #include "entries/list_lines.h"
 #include "entries/load_images.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "base/error.h"
 #include "entries/icon_reader.h"
 #include "icon/make_icon.h"
-#include "base/error.h"
 #include "os/file_io.h"
 
 int main(int argc, char** argv) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../support/bmp_builder.h"
+#include "../support/test_bitmaps.h"
 #include "base/error.h"
 #include "imaging/byte_reader.h"
-#include "../support/test_bitmaps.h"
 
 namespace kestrova {
 namespace {
