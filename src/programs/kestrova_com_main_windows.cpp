@@ -35,10 +35,10 @@ std::filesystem::path windowProgram() {
 // arguments the C runtime read are quoted again, so that kestrova.exe's runtime reads the same:
 // what follows this program's name on its own command line cannot serve, as the runtime lets
 // quotes inside the name hide blanks (k"es a b" is one name).
-int runWindowProgram(int argc, char** argv) {
+int runWindowProgram(const std::vector<std::string>& args) {
     const std::filesystem::path program = windowProgram();
     std::wstring commandLine =
-        pathFromUtf8(quotedCommandLine(utf8FromPath(program), {argv + 1, argv + argc})).wstring();
+        pathFromUtf8(quotedCommandLine(utf8FromPath(program), args)).wstring();
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -69,6 +69,7 @@ std::optional<std::string> askIconName() {
 
 int wmain(int argc, wchar_t** wargv) {
     using namespace kestrova;
-    return startFromWmain(argc, wargv,
-                          {runWindowProgram, runWindowProgram, askIconName, reportOnStandardError});
+    const std::vector<std::string> args = utf8Arguments(argc, wargv);
+    const auto handOver = [&args] { return runWindowProgram(args); };
+    return startFromWmain(argc, wargv, {handOver, handOver, askIconName, reportOnStandardError});
 }
