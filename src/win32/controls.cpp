@@ -277,8 +277,11 @@ void fitValueLabel(HWND window, const WindowLayout& layout, ControlId id) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
     const Rect place =
         fittedToText(layout.windowPlace(id), captionWidth(window, font, windowText(label)));
+    // Drawn anew: a right-aligned text moves within the label when its left edge does, so the
+    // pixels of its old place cannot be kept.
     SetWindowPos(label, nullptr, place.left, place.top, place.width, place.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(label, nullptr, TRUE);
 }
 
 void setComboFieldHeight(HWND combo, int height, const WindowLayout& layout) {

@@ -415,6 +415,53 @@ int textWidth(HWND control, const std::string& text) {
     return area.right;
 }
 
+// The pixels of `control` on the screen that differ from its background (its top left corner's).
+int inkedPixels(HWND control) {
+    UpdateWindow(control);
+    RECT client;
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    const COLORREF background = GetPixel(dc, 0, 0);
+    int inked = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            inked += GetPixel(dc, x, y) != background ? 1 : 0;
+        }
+    }
+    ReleaseDC(control, dc);
+    return inked;
+}
+
+// The pixels that `text` inks in `control`'s font, drawn whole on a bitmap of its own.
+int inkedPixels(HWND control, const std::string& text) {
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 40;
+    HDC screen = GetDC(control);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ReleaseDC(control, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT area{0, 0, kWidth, kHeight};
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 128));
+    SetBkMode(dc, TRANSPARENT);
+    const std::wstring wideText = wide(text);
+    DrawTextW(dc, wideText.c_str(), -1, &area, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
+    int inked = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            inked += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+        }
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return inked;
+}
+
 RECT placeInWindow(const TestWindow& window, ControlId id) {
     RECT rect;
     GetWindowRect(window.control(id), &rect);
@@ -423,7 +470,7 @@ RECT placeInWindow(const TestWindow& window, ControlId id) {
 }
 
 // A value label too narrow for its number in the font at hand grows to the left, its right edge
-// kept, so that no digit is cut; one that fits keeps its place.
+// kept, so that no digit is cut, on the screen too; one that fits keeps its place.
 TEST_F(Win32WindowTest, ValueLabelsShowEveryDigitOfLargeSizes) {
     const RECT designed = placeInWindow(m_window, kWidthLbl);
     m_window.add({writeBmp("wide.bmp", patternBitmap(8192, 2, 1)),
@@ -439,11 +486,15 @@ TEST_F(Win32WindowTest, ValueLabelsShowEveryDigitOfLargeSizes) {
         EXPECT_GE(place.right - place.left, textWidth(m_window.control(label), text))
             << layoutOf(label).name;
         EXPECT_EQ(place.right, designed.right) << layoutOf(label).name;
+        EXPECT_EQ(inkedPixels(m_window.control(label)), inkedPixels(m_window.control(label), text))
+            << layoutOf(label).name;
     }
     m_window.selectLine(1);
     const RECT tall = placeInWindow(m_window, kHeightLbl);
     EXPECT_GE(tall.right - tall.left, textWidth(m_window.control(kHeightLbl), "65535"));
     EXPECT_EQ(tall.right, designed.right);
+    EXPECT_EQ(inkedPixels(m_window.control(kHeightLbl)),
+              inkedPixels(m_window.control(kHeightLbl), "65535"));
     m_window.selectLine(2);
     const RECT small = placeInWindow(m_window, kHeightLbl);
     EXPECT_EQ(small.left, designed.left);
