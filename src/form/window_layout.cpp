@@ -69,12 +69,7 @@ std::span<const ControlLayout> windowLayout() {
 }
 
 const ControlLayout& layoutOf(ControlId id) {
-    for (const ControlLayout& control : kLayout) {
-        if (control.id == id) {
-            return control;
-        }
-    }
-    throw std::out_of_range("no control of this identifier");
+    return designedLayout().control(id);
 }
 
 Rect windowPlace(const ControlLayout& control) {

@@ -14,13 +14,14 @@ class GroupBox : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
     /// The frame, in the box's coordinates.
     QRect frameArea() const;
     /// The caption with the gap around it, in the box's coordinates.
     QRect captionArea() const;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace kestrova

@@ -1,7 +1,8 @@
 #pragma once
-// The display's scale as a window aware of it per monitor sees it. Windows 10 (1607 and later)
-// gives each monitor its own dots per inch and the functions that take them; earlier systems have
-// one scale for the whole system, which stands in for every monitor's here.
+// The display's scale as a window aware of it per monitor sees it. Windows 10 (1607 and later) has
+// the functions that give a monitor's dots per inch and the system's metrics at them; before it
+// the system's one scale stands in for every monitor's here (a move to a monitor of another
+// scale still brings its dots per inch in WM_DPICHANGED).
 
 #include <windows.h>
 
