@@ -6,6 +6,9 @@
 
 #include "batch/list_file.h"
 #include "base/error.h"
+#include "batch/list_folder.h"
+#include "batch/sizes_from_master.h"
+#include "batch/strict_list.h"
 #include "entries/entry_list.h"
 #include "entries/list_lines.h"
 #include "entries/load_images.h"
@@ -37,22 +40,38 @@ void refuseInputAsOutput(const std::filesystem::path& output, const std::filesys
     forEachSourcePath(ListLines::ofText(listText), refuseSame);
 }
 
-void compile(const std::vector<std::string>& args, const AskIconName& ask) {
+void compile(const std::vector<std::string>& args, const AskIconName& ask,
+             const BatchOptions& options) {
     const auto listPath = pathFromUtf8(args[0]);
     std::error_code ec;
-    // A missing list file, or a folder, ends the run quietly.
+    // A missing list file, or a folder, ends the run quietly unless the run is strict.
     if (!std::filesystem::is_regular_file(listPath, ec)) {
+        if (options.strict) {
+            requireListFile(listPath);
+        }
         return;
     }
 
     // The entries live only until the icon is written, so large PNG files may stay where they
     // are until then.
-    const std::string listText = readListFile(listPath);
+    std::string listText = readListFile(listPath);
+    if (options.relativeToList) {
+        listText = textRelativeToList(listPath, ListLines::ofText(listText));
+    }
+    if (options.strict) {
+        requireLoadableLines(listPath, ListLines::ofText(listText));
+    }
     if (args.size() >= 2) {
         refuseInputAsOutput(pathFromUtf8(args[1]), listPath, listText);
     }
     EntryList entries;
     LoadImages(ListLines::ofText(listText), entries, PngFileAccess::kLeaveLargeInPlace);
+    if (options.strict) {
+        requireEntries(listPath, entries);
+    }
+    if (!options.sizes.empty()) {
+        addMissingSizes(entries, options.sizes, options.pngFrom);
+    }
 
     // An empty output name, given or chosen, means that nothing is written.
     std::string outputName;
@@ -77,9 +96,9 @@ std::string errorLine(std::string_view kind, std::string_view message) {
 }
 
 int runBatch(const std::vector<std::string>& args, const ReportError& report,
-             const AskIconName& ask) {
+             const AskIconName& ask, const BatchOptions& options) {
     try {
-        compile(args, ask);
+        compile(args, ask, options);
         return 0;
     } catch (const Error& e) {
         report(errorLine(e.kind(), e.what()));

@@ -41,7 +41,17 @@ struct TDataStruct {
     // Images of icon and cursor files: their number in the file, from 1; else 0. It names the
     // image in messages, and the icon writer keeps such an image as it was read (tmMask).
     uint16_t ImageNumber = 0;
+    // Images the program made itself (a size made from a master): their pixels and mask are
+    // final, and the icon writer keeps them as they are held (tmMask), as it keeps an icon file's.
+    bool Made = false;
 };
+
+/// Whether the icon writer keeps the image of a tmMask entry exactly as it is held: the images of
+/// icon and cursor files (so that an icon compiled again looks as it did) and the images the
+/// program made itself.
+inline bool keptAsHeld(const TDataStruct& entry) {
+    return entry.ImageNumber != 0 || entry.Made;
+}
 
 /// True for 24 bits, or 32 bits without colour masks: the layouts that take an alpha mask.
 bool takesAlphaMask(const kestrova::Bitmap& bitmap);

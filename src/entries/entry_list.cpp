@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "entries/icon_size.h"
@@ -40,6 +41,25 @@ void EntryList::move(size_t from, size_t to) {
     } else if (to < from) {
         std::rotate(first + to, first + from, first + from + 1);
     }
+}
+
+void EntryList::reorder(std::span<const size_t> order) {
+    std::vector<bool> taken(m_lines.size());
+    for (const size_t index : order) {
+        if (index >= m_lines.size() || taken[index]) {
+            throw std::invalid_argument("reorder: an index is out of range or given twice");
+        }
+        taken[index] = true;
+    }
+    if (order.size() != m_lines.size()) {
+        throw std::invalid_argument("reorder: the order does not hold every entry");
+    }
+    std::vector<Line> lines;
+    lines.reserve(m_lines.size());
+    for (const size_t index : order) {
+        lines.push_back(std::move(m_lines[index]));
+    }
+    m_lines = std::move(lines);
 }
 
 TDataStruct& EntryList::record(size_t index) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class EntryList {
     void exchange(size_t a, size_t b);
     /// Takes the line at `from` out and inserts it so that it stands at `to`.
     void move(size_t from, size_t to);
+    /// Puts the lines in the order `order` gives: line i becomes the line that stood at order[i].
+    /// `order` holds every index once; throws std::invalid_argument otherwise.
+    void reorder(std::span<const size_t> order);
 
     // Used by the operations below; index errors throw std::out_of_range.
     TDataStruct& record(size_t index);

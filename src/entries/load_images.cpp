@@ -364,6 +364,10 @@ void LoadImages(const std::vector<std::string>& lines, EntryList& list, PngFileA
     LoadImages(ListLines(lines), list, pngAccess);
 }
 
+bool namesSource(std::string_view line) {
+    return sourceLine(line).has_value();
+}
+
 void forEachSourcePath(ListLines lines,
                        const std::function<void(const std::filesystem::path&)>& visit) {
     while (const std::optional<std::string_view> line = lines.next()) {

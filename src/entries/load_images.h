@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entries/entry_list.h"
@@ -28,6 +29,10 @@ enum class PngFileAccess { kHold, kLeaveLargeInPlace };
 void LoadImages(ListLines lines, EntryList& list, PngFileAccess pngAccess = PngFileAccess::kHold);
 void LoadImages(const std::vector<std::string>& lines, EntryList& list,
                 PngFileAccess pngAccess = PngFileAccess::kHold);
+
+/// Whether LoadImages reads a file for `line` (or reports the file as unreachable): false for a
+/// line that it passes over without a word.
+bool namesSource(std::string_view line);
 
 /// Calls `visit` with the path of each line of `lines` that names a file of a kind LoadImages
 /// loads, in order, whether or not the file exists: all the files LoadImages may read for them.

@@ -403,8 +403,9 @@ void ComposeEntryImage(TDataStruct& entry, WorkImages& work, const ImageDataWrit
     // written. No copy of the image is made. Transparent pixels are cleared, so that they add
     // nothing to the screen behind them, except in an icon or cursor file's own image in tmMask:
     // that is written back exactly as it was read, so that it looks as it did (cursors invert the
-    // screen on purpose where a colour lies under a set AND bit).
-    const bool iconImageAsRead = mode == tmMask && entry.ImageNumber != 0;
+    // screen on purpose where a colour lies under a set AND bit); so is an image the program
+    // made, whose soft edges are its own.
+    const bool iconImageAsRead = mode == tmMask && keptAsHeld(entry);
     RowChanges changes;
     if (keyed || (mode == tmMask && !iconImageAsRead)) {
         changes.cleared = andMask;

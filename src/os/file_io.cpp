@@ -1,10 +1,14 @@
 #include "os/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <new>
 #include <random>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/error.h"
@@ -88,6 +92,8 @@ void replaceFile(const fs::path& path, const std::function<void(FileSink&)>& wri
             NativeFile::openExistingForWriting(target).close();
         }
 
+        // Files that killed runs left in the folder go before this run makes its own.
+        removeAbandonedTemporaryFiles(target.parent_path());
         ReplacementFile file(target.parent_path(),
                              exists ? std::optional(status.permissions()) : std::nullopt);
         std::unique_ptr<FileSink> sink = std::make_unique<ReplacementSink>(file);
@@ -105,11 +111,46 @@ void replaceFile(const fs::path& path, const std::function<void(FileSink&)>& wri
 
 }  // namespace
 
+// Hidden temporary names: the prefix, 16 lowercase hexadecimal digits, the suffix.
+constexpr std::string_view kHiddenPrefix = ".kestrova-";
+constexpr std::string_view kHiddenSuffix = ".tmp";
+constexpr size_t kHiddenDigits = 16;
+
 fs::path hiddenTemporaryName(const fs::path& folder) {
     std::random_device random;
-    char name[48];
-    std::snprintf(name, sizeof name, ".kestrova-%08x%08x.tmp", random(), random());
-    return folder / name;
+    char digits[kHiddenDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x%08x", random(), random());
+    return folder / (std::string(kHiddenPrefix) + digits + std::string(kHiddenSuffix));
+}
+
+namespace {
+
+// Whether `name` is one that hiddenTemporaryName makes, compared in the system's own characters.
+bool isHiddenTemporaryName(const fs::path& name) {
+    const fs::path::string_type& text = name.native();
+    if (text.size() != kHiddenPrefix.size() + kHiddenDigits + kHiddenSuffix.size()) {
+        return false;
+    }
+    const fs::path::string_type prefix = fs::path(kHiddenPrefix).native();
+    const fs::path::string_type suffix = fs::path(kHiddenSuffix).native();
+    return text.starts_with(prefix) && text.ends_with(suffix) &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                       [](auto c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+void removeAbandonedTemporaryFiles(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (isHiddenTemporaryName(it->path().filename()) &&
+            fs::is_regular_file(it->symlink_status(ignored))) {
+            removeTemporaryFileIfAbandoned(it->path());
+        }
+    }
 }
 
 fs::path pathFromUtf8(std::string_view utf8) {

@@ -219,4 +219,10 @@ std::string errorText(const std::error_code& code) {
     return utf8FromPath(std::filesystem::path(message));
 }
 
+void removeTemporaryFileIfAbandoned(const std::filesystem::path& path) {
+    // A living run holds its file open without sharing, so the file can be removed only when the
+    // run that made it has ended.
+    DeleteFileW(path.c_str());
+}
+
 }  // namespace kestrova

@@ -35,8 +35,12 @@ std::filesystem::path windowProgram() {
 // arguments the C runtime read are quoted again, so that kestrova.exe's runtime reads the same:
 // what follows this program's name on its own command line cannot serve, as the runtime lets
 // quotes inside the name hide blanks (k"es a b" is one name).
-int runWindowProgram(const std::vector<std::string>& args) {
+int runWindowProgram(int argc, wchar_t** wargv) {
     const std::filesystem::path program = windowProgram();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(utf8FromPath(std::filesystem::path(wargv[i])));
+    }
     std::wstring commandLine =
         pathFromUtf8(quotedCommandLine(utf8FromPath(program), args)).wstring();
     STARTUPINFOW startup{};
@@ -69,7 +73,6 @@ std::optional<std::string> askIconName() {
 
 int wmain(int argc, wchar_t** wargv) {
     using namespace kestrova;
-    const std::vector<std::string> args = utf8Arguments(argc, wargv);
-    const auto handOver = [&args] { return runWindowProgram(args); };
-    return startFromWmain(argc, wargv, {handOver, handOver, askIconName, reportOnStandardError});
+    const auto runWindow = [argc, wargv] { return runWindowProgram(argc, wargv); };
+    return startFromWmain(argc, wargv, {runWindow, runWindow, askIconName, reportOnStandardError});
 }

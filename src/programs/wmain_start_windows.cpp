@@ -10,17 +10,12 @@
 
 namespace kestrova {
 
-std::vector<std::string> utf8Arguments(int argc, wchar_t** wargv) {
+int startFromWmain(int argc, wchar_t** wargv, const ProgramWindow& window) {
     // The program works in UTF-8 throughout.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.push_back(utf8FromPath(std::filesystem::path(wargv[i])));
     }
-    return args;
-}
-
-int startFromWmain(int argc, wchar_t** wargv, const ProgramWindow& window) {
-    const std::vector<std::string> args = utf8Arguments(argc, wargv);
 
     // Messages are UTF-8. A console shows them rightly only in its UTF-8 code page; its own code
     // page is put back afterwards because the console outlives the process. Without a console

@@ -496,4 +496,177 @@ TEST_F(BatchRun, RunKilledWhileWritingLeavesOnlyTheOldIcon) {
 }
 #endif
 
+// The command line's options through the executable (and, on Windows, through kestrova.com as
+// well, which must answer alike): exit codes, what goes to standard output and error, and that a
+// usage error or a failed strict run writes nothing. In the arguments and the expected texts,
+// LIST, BAD, PGN, ICON, OUT and DIR stand for the test's files.
+struct OptionRun {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // exact
+    std::string out;  // the start of standard output
+    bool writes;      // whether the folder gains or changes a file
+};
+
+const std::string kSeeHelp = "オプションの一覧は kestrova --help で表示されます。\n";
+
+const OptionRun kOptionRuns[] = {
+    {{"-o", "OUT", "LIST"},
+     2,
+     "kestrova: UsageError: \"-o\" というオプションはありません。" + kSeeHelp,
+     "",
+     false},
+    {{"--output=OUT", "LIST"},
+     2,
+     "kestrova: UsageError: \"--output=OUT\" というオプションはありません。" + kSeeHelp,
+     "",
+     false},
+    {{"-h"},
+     2,
+     "kestrova: UsageError: \"-h\" というオプションはありません。" + kSeeHelp,
+     "",
+     false},
+    {{"--strict"},
+     2,
+     "kestrova: UsageError: リストファイルを指定してください。" + kSeeHelp,
+     "",
+     false},
+    {{"--list", "ICON", "OUT"},
+     2,
+     "kestrova: UsageError: \"OUT\" は余分な引数です。" + kSeeHelp,
+     "",
+     false},
+    {{"--strict", "--extract", "ICON", "DIR"},
+     2,
+     "kestrova: UsageError: \"--strict\" は \"--extract\" と一緒に使えません。" + kSeeHelp,
+     "",
+     false},
+    {{"/?"}, 0, "", "Usage: kestrova ", false},
+    {{"--help"}, 0, "", "Usage: kestrova ", false},
+    // Without options a missing list and a line naming nothing are passed over, as always.
+    {{"DIR/none.lst", "OUT"}, 0, "", "", false},
+    {{"BAD", "OUT"}, 0, "", "", true},
+    {{"--strict", "DIR/none.lst", "OUT"},
+     1,
+     "kestrova: ListFileError: リストファイル \"DIR/none.lst\" がありません。\n",
+     "",
+     false},
+    {{"--strict", "BAD", "OUT"},
+     1,
+     "kestrova: ListFileError: リストファイル \"BAD\" の 2 行目のファイル \"PGN\" は、読み込める"
+     "種類 (.bmp、.png、.ico、.cur) ではありません。\n",
+     "",
+     false},
+    {{"--strict", "LIST", "OUT"}, 0, "", "", true},
+    {{"--list", "ICON"},
+     0,
+     "",
+     "image  size     bits  format  bytes  directory  hotspot\n1      256x256  32",
+     false},
+    {{"--check", "ICON"},
+     0,
+     "",
+     "image  level    finding\n-      warning  16x16 の画像がありません。",
+     false},
+    {{"--check", "--strict", "ICON"},
+     1,
+     "",
+     "image  level  finding\n-      error  16x16 の画像がありません。",
+     false},
+    {{"--extract", "ICON", "DIR"}, 0, "", "", true},
+};
+
+TEST_F(BatchRun, OptionsThroughTheExecutable) {
+    const std::string dir = utf8(m_dir);
+    const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+    const auto expand = [&](std::string text) {
+        for (const auto& [token, value] :
+             {std::pair<std::string, std::string>{"LIST", dir + sep + "good.lst"},
+              {"BAD", dir + sep + "bad.lst"},
+              {"PGN", dir + sep + "logo.pgn"},
+              {"ICON", dir + sep + "disc.ico"},
+              {"OUT", dir + sep + "out.ico"},
+              {"DIR", dir}}) {
+            for (size_t at = text.find(token); at != std::string::npos;
+                 at = text.find(token, at + value.size())) {
+                text.replace(at, token.size(), value);
+            }
+        }
+        return text;
+    };
+    const std::string png = utf8(example("disc256.png"));
+    writeText(m_dir / "good.lst", "\"" + png + "\"\r\n");
+    writeText(m_dir / "logo.pgn", "");
+    writeText(m_dir / "bad.lst", "\"" + png + "\"\r\n\"" + expand("PGN") + "\"\r\n");
+    ASSERT_EQ(run({expand("LIST"), expand("ICON")}).exitCode, 0);
+    const auto snapshot = [&] {
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            const std::string name = utf8(entry.path().filename());
+            if (name.rfind("std", 0) != 0) {  // the runs' own output files
+                files.emplace_back(name, readBytes(entry.path()));
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    std::vector<fs::path> programs{binary()};
+#ifdef _WIN32
+    programs.push_back(fs::path(binary()).replace_extension(".com"));
+#endif
+    for (const fs::path& program : programs) {
+        for (const OptionRun& row : kOptionRuns) {
+            std::vector<std::string> args;
+            std::string shown = utf8(program.filename());
+            for (const std::string& arg : row.args) {
+                args.push_back(expand(arg));
+                shown += " " + arg;
+            }
+            SCOPED_TRACE(shown);
+            fs::remove(m_dir / "out.ico");
+            for (const auto& entry : fs::directory_iterator(m_dir)) {
+                if (entry.path().extension() == ".png") {
+                    fs::remove(entry.path());
+                }
+            }
+            const auto before = snapshot();
+            RunResult result = run(args, "", program);
+            // Text written to the console on Windows ends its lines in CR LF.
+            std::erase(result.out, '\r');
+            std::erase(result.err, '\r');
+            EXPECT_EQ(result.exitCode, row.exitCode);
+            EXPECT_EQ(result.err, expand(row.err));
+            EXPECT_EQ(result.out.substr(0, row.out.size()), row.out) << result.out;
+            EXPECT_EQ(snapshot() != before, row.writes);
+        }
+    }
+    // What was extracted last: the icon's one image, as its PNG bytes.
+    EXPECT_EQ(readBytes(m_dir / "disc_01_256x256_32bpp.png"), readBytes(example("disc256.png")));
+}
+
+// The list's sources relative to its folder: from another folder only --relative-to-list finds
+// them (the ordinary run writes a header without images, the strict one fails naming the line).
+TEST_F(BatchRun, RelativeToListRunsFromAnyFolder) {
+    const auto sub = m_dir / "sub";
+    fs::create_directories(sub / "list");
+    fs::copy_file(example("disc16_4bit.bmp"), sub / "list" / "disc.bmp");
+    writeText(sub / "list" / "rel.lst", "disc.bmp, 0, 0\r\n");
+    const std::string list = utf8(fs::path("sub") / "list" / "rel.lst");
+    const auto cwd = fs::current_path();
+    fs::current_path(m_dir);
+    const auto plain = run({list, "plain.ico"});
+    const auto strict = run({"--strict", list, "strict.ico"});
+    const auto relative = run({"--strict", "--relative-to-list", list, "rel.ico"});
+    fs::current_path(cwd);
+
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(readBytes(m_dir / "plain.ico").size(), 6u);
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.err.find("の 1 行目のファイル \"disc.bmp\" がありません。"), std::string::npos)
+        << strict.err;
+    EXPECT_FALSE(fs::exists(m_dir / "strict.ico"));
+    ASSERT_EQ(relative.exitCode, 0) << relative.err;
+    EXPECT_EQ(readBytes(m_dir / "rel.ico").size(), 6u + 16u + 296u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// Writes that the system itself refuses: a full disk, a read-only folder, a read-only file. Each
-// must leave the old file byte for byte as it was and no temporary file behind. (A sink that fails
-// after N bytes, and targets that are folders or lie in missing folders, are in file_io_test.)
+// Writes that the system itself refuses: a full disk, a file-size limit, a read-only folder, a
+// read-only file. Each must leave the old file byte for byte as it was and no temporary file
+// behind. (A sink that fails after N bytes, and targets that are folders or lie in missing
+// folders, are in file_io_test.)
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "os/native_file.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -89,6 +91,27 @@ TEST(WriteFaults, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
     };
     EXPECT_EQ(messageOf([&] { writeFileReplacing(target, kNew, diskFull); }),
               cannotCreate(target, "No space left on device"));
+    EXPECT_EQ(readFile(target), kOld);
+    EXPECT_EQ(folder.entries(), Names{"out.ico"});
+#endif
+}
+
+// A file-size limit (`ulimit -f`) fails the write as a full disk does, rather than ending the
+// process with SIGXFSZ and without a word.
+TEST(WriteFaults, AFileSizeLimitIsReportedAsAFullDiskIs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file-size limit";
+#else
+    const test::TempFolder folder;
+    const fs::path target = folder.write("out.ico", kOld);
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit limited = previous;
+    limited.rlim_cur = kNew.size() / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string message = messageOf([&] { writeFileReplacing(target, kNew); });
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(message, cannotCreate(target, "File too large"));
     EXPECT_EQ(readFile(target), kOld);
     EXPECT_EQ(folder.entries(), Names{"out.ico"});
 #endif

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the Debian package that scripts/package-deb built, as a user of it would meet it:
-its file list and fields, its desktop entry and manual page, and the installed program, unpacked
-into a scratch root (dpkg -x) and run from a folder of its own on a copy of the examples.
+its file list and fields, its desktop entry, AppStream entry and manual page, the debugging
+symbols beside it, and the installed program, unpacked into a scratch root (dpkg -x) and run from
+a folder of its own on a copy of the examples.
 
     check_deb.py PACKAGE.deb SOURCE_TREE REFERENCE_KESTROVA
 
@@ -13,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from check_support import check, finish
@@ -24,6 +26,7 @@ EXPECTED_FILES = {
     "usr/bin/kestrova",
     "usr/libexec/kestrova/kestrova_window",
     "usr/share/applications/kestrova.desktop",
+    "usr/share/metainfo/kestrova.metainfo.xml",
     *(f"usr/share/icons/hicolor/{s}x{s}/apps/kestrova.png" for s in (16, 24, 32, 48, 256)),
     "usr/share/man/man1/kestrova.1.gz",
     "usr/share/doc/kestrova/README.md",
@@ -56,6 +59,33 @@ def check_file_list():
         check(line.split()[1] == "root/root", f"not owned by root: {line}")
 
 
+def check_debug_symbols(root):
+    """Each program's debugging information is in the dbgsym package, under its build ID."""
+    dbgsym = DEB.with_name(DEB.name.replace("kestrova_", "kestrova-dbgsym_", 1))
+    check(dbgsym.exists(), f"no {dbgsym.name} beside the package")
+    if not dbgsym.exists():
+        return
+    listing = run(["dpkg-deb", "-c", str(dbgsym)]).stdout
+    for program in ("usr/bin/kestrova", "usr/libexec/kestrova/kestrova_window"):
+        notes = run(["readelf", "-n", str(root / program)]).stdout
+        build_id = next((line.split()[-1] for line in notes.splitlines()
+                         if "Build ID:" in line), "")
+        debug_file = f"usr/lib/debug/.build-id/{build_id[:2]}/{build_id[2:]}.debug"
+        check(build_id and debug_file in listing, f"{program}: no {debug_file} in {dbgsym.name}")
+
+
+def check_metainfo(usr):
+    metainfo = usr / "share/metainfo/kestrova.metainfo.xml"
+    result = run(["appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo)])
+    check(result.returncode == 0, f"AppStream entry not valid: {result.stdout}")
+    component = ElementTree.parse(metainfo).getroot()
+    version = run(["dpkg-deb", "-f", str(DEB), "Version"]).stdout.strip()
+    release = component.find("releases/release")
+    check(release is not None and release.get("version") == version,
+          f"the newest AppStream release is not the package's version {version}")
+    check(component.findtext("launchable") == "kestrova.desktop", "launchable")
+
+
 def check_installed(root):
     usr = root / "usr"
     # Every installed file, the programs included, is free of the source tree's path.
@@ -64,6 +94,7 @@ def check_installed(root):
             check(str(SOURCE).encode() not in path.read_bytes(), f"{path} names the source tree")
     check(run(["desktop-file-validate", str(usr / "share/applications/kestrova.desktop")])
           .returncode == 0, "desktop entry not valid")
+    check_metainfo(usr)
     man = run(["man", "--warnings", "-E", "UTF-8", "-l", str(usr / "share/man/man1/kestrova.1.gz")],
               env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C.UTF-8"})
     check(man.returncode == 0 and "LIST FILES" in man.stdout and not man.stderr,
@@ -104,6 +135,7 @@ def main():
         root = Path(scratch)
         subprocess.run(["dpkg", "-x", str(DEB), str(root)], check=True)
         check_installed(root)
+        check_debug_symbols(root)
         check_runs(root)
     finish("package check")
 

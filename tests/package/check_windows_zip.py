@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the Windows zip that scripts/package-windows built, as a Windows user would meet it:
-its file list, the executables' icon and application manifest, and kestrova.exe and kestrova.com
-unpacked into a folder of their own and run under Wine on a copy of the examples.
+its file list, the executables' icon, version information and application manifest, and
+kestrova.exe and kestrova.com unpacked into a folder of their own and run under Wine on a copy of
+the examples.
 
     check_windows_zip.py ZIP SOURCE_TREE HOST_KESTROVA APP_ICON
 
@@ -21,6 +22,7 @@ from pathlib import Path
 from check_support import check, finish, run
 
 ZIP, SOURCE, HOST, APP_ICON = (Path(arg).resolve() for arg in sys.argv[1:5])
+VERSION = ZIP.stem.removeprefix("kestrova-").removesuffix("-windows-x64")
 
 REQUIRED = {"kestrova.exe", "kestrova.com", "README.md", "COPYRIGHT.txt"}
 # What the Windows build may install besides: programs and the modules they load.
@@ -51,6 +53,57 @@ def check_icon_resource(exe, work):
         expected = icon_sizes(APP_ICON.read_bytes())
         check(icon_sizes(extracted.read_bytes()) == expected,
               f"icon resource sizes {icon_sizes(extracted.read_bytes())}, expected {expected}")
+
+
+def version_strings(data):
+    """The string tables of a VS_VERSIONINFO resource: {language and code page: {key: value}}.
+    Each node is its length, its value's length, its type, its UTF-16 key, then (each on a
+    4-byte boundary) its value and its children."""
+    def node(offset):
+        length, value_length, kind = struct.unpack_from("<HHH", data, offset)
+        key_end = offset + 6
+        while data[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = data[offset + 6:key_end].decode("utf-16-le")
+        value_start = (key_end + 2 + 3) & ~3
+        # A text value's length counts UTF-16 units; a binary one's, bytes.
+        value_bytes = value_length * 2 if kind == 1 else value_length
+        value = data[value_start:value_start + value_bytes]
+        children = []
+        child = (value_start + value_bytes + 3) & ~3
+        while child < offset + length:
+            children.append(node(child))
+            child = (child + children[-1][3] + 3) & ~3
+        return key, value, children, length
+
+    _, _, children, _ = node(0)
+    tables = {}
+    for key, _, blocks, _ in children:
+        if key == "StringFileInfo":
+            for language, _, strings, _ in blocks:
+                tables[language] = {name: value.decode("utf-16-le").rstrip("\0")
+                                    for name, value, _, _ in strings}
+    return tables
+
+
+def check_version_resource(exe, work):
+    extracted = work / "version.bin"
+    result = run(["wrestool", "-x", "--raw", "--type=version", "-o", str(extracted), str(exe)])
+    check(result.returncode == 0 and extracted.exists(), f"no version resource: {result.stderr}")
+    if not extracted.exists():
+        return
+    tables = version_strings(extracted.read_bytes())
+    expected = {"041104B0": "Kestrova アイコン作成ツール", "040904B0": "Kestrova icon compiler"}
+    check(sorted(tables) == sorted(expected), f"{exe.name}: string tables {sorted(tables)}")
+    for language, description in expected.items():
+        strings = tables.get(language, {})
+        check(strings.get("ProductName") == "Kestrova" and
+              strings.get("ProductVersion") == VERSION and
+              strings.get("FileVersion") == VERSION and
+              strings.get("OriginalFilename") == exe.name and
+              strings.get("FileDescription", "").startswith(description) and
+              "2027" in strings.get("LegalCopyright", ""),
+              f"{exe.name}, table {language}: {strings}")
 
 
 def check_manifest_resource(exe, work):
@@ -91,7 +144,10 @@ def check_runs(programs, work):
                   f"{program.name}'s icon differs from the Linux program's")
         (work / "app.ico").unlink(missing_ok=True)
     helped = run(["wine", str(programs[-1]), "--help"], cwd=work)
-    check(helped.returncode == 0 and b"LISTFILE" in helped.stdout, f"--help: {helped.stdout!r}")
+    # Windows has no manual pages: the usage sends the reader to the README beside the programs.
+    check(helped.returncode == 0 and b"LISTFILE" in helped.stdout and
+          b"README.md" in helped.stdout and b"man kestrova" not in helped.stdout,
+          f"--help: {helped.stdout!r}")
 
 
 def main():
@@ -103,6 +159,7 @@ def main():
         programs = [folder / "kestrova.exe", folder / "kestrova.com"]
         for program in programs:
             check_icon_resource(program, work)
+            check_version_resource(program, work)
             check_manifest_resource(program, work)
         check_runs(programs, work)
     finish("zip check")
