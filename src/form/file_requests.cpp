@@ -8,11 +8,11 @@ OpenRequest sourceOpenRequest() {
     return {
         "Bitmapファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|Iconファイル(*.ico)|*.ico|"
         "Cursorファイル(*.cur)|*.cur|すべてのファイル (*.*)|*.*",
-        1};
+        1, ""};
 }
 
 SaveRequest iconSaveRequest() {
-    return {"noname.ico", "ico", "Iconファイル(*.ico)|*.ico|すべてのファイル (*.*)|*.*"};
+    return {"noname.ico", "ico", "Iconファイル(*.ico)|*.ico|すべてのファイル (*.*)|*.*", ""};
 }
 
 SaveRequest exportSaveRequest(uint8_t dataType, size_t position) {
@@ -21,10 +21,10 @@ SaveRequest exportSaveRequest(uint8_t dataType, size_t position) {
     const std::string number = digits.size() < 2 ? "0" + digits : digits;
     if (dataType == kPngEntry) {
         return {"PNG_" + number + ".png", "png",
-                "PNGファイル(*.png)|*.png|すべてのファイル (*.*)|*.*"};
+                "PNGファイル(*.png)|*.png|すべてのファイル (*.*)|*.*", ""};
     }
     return {"Bitmap_" + number + ".bmp", "bmp",
-            "Bitmapファイル(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*"};
+            "Bitmapファイル(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*", ""};
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #pragma once
-// What the file dialogs are shown with: filters, default extensions and proposed names. A filter
-// is written "display text|pattern|display text|pattern…"; the first choice is index 1.
+// What the file dialogs are shown with: filters, default extensions, proposed names and the folder
+// they open in. A filter is written "display text|pattern|display text|pattern…"; the first choice
+// is index 1.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@ namespace kestrova {
 struct OpenRequest {
     std::string filter;
     int filterIndex = 1;  // the choice shown; the view leaves the user's last choice here
+    std::string folder;   // where the dialog opens; empty: where the system's dialog chooses
 };
 
 /// The file-save dialog (SD1).
@@ -19,6 +21,7 @@ struct SaveRequest {
     std::string fileName;    // the name proposed
     std::string defaultExt;  // added to a name typed without an extension
     std::string filter;
+    std::string folder;  // where the dialog opens; empty: where the system's dialog chooses
 };
 
 /// The open dialog as the window first shows it: bitmaps, PNG files, icons, cursors, all files;

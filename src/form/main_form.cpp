@@ -3,7 +3,10 @@
 
 #include "form/main_form.h"
 
+#include <filesystem>
+
 #include "form/error_text.h"
+#include "form/preview_image.h"
 #include "icon/make_icon.h"
 #include "os/file_io.h"
 
@@ -29,7 +32,46 @@ void TMain_Form::handle(const std::function<void()>& handler) {
 }
 
 std::optional<std::string> TMain_Form::askIconName() {
-    return m_view.askSave(iconSaveRequest());
+    return askSave(iconSaveRequest());
+}
+
+std::optional<std::vector<std::string>> TMain_Form::askOpen() {
+    m_openRequest.folder = m_dialogFolder;
+    std::optional<std::vector<std::string>> paths = m_view.askOpen(m_openRequest);
+    if (paths && !paths->empty()) {
+        rememberFolder(paths->front());
+    }
+    return paths;
+}
+
+std::optional<std::string> TMain_Form::askSave(SaveRequest request) {
+    request.folder = m_dialogFolder;
+    std::optional<std::string> path = m_view.askSave(request);
+    if (path) {
+        rememberFolder(*path);
+    }
+    return path;
+}
+
+void TMain_Form::rememberFolder(const std::string& chosenPath) {
+    const std::filesystem::path folder = pathFromUtf8(chosenPath).parent_path();
+    if (!folder.empty()) {
+        m_dialogFolder = utf8FromPath(folder);
+    }
+}
+
+void TMain_Form::setDisplayDpi(int dpi) {
+    if (dpi == m_layout.dpi) {
+        return;
+    }
+    m_layout = scaled(designedLayout(), dpi);
+    // The preview shown is made again at its new size.
+    handle([this] {
+        if (const TDataStruct* entry = selectedEntry()) {
+            m_view.showPreview(
+                previewImage(*entry, m_view.previewPanelColour(), m_layout.previewSize));
+        }
+    });
 }
 
 void TMain_Form::FormShow() {

@@ -20,6 +20,7 @@
 #include "form/entry_panel_state.h"
 #include "form/form_view.h"
 #include "form/popup_menu_state.h"
+#include "form/window_layout.h"
 
 namespace kestrova {
 
@@ -46,6 +47,12 @@ class TMain_Form {
     const EntryPanelState& entryPanel() const { return m_entryPanel; }
     const MenuState& menu() const { return m_menu; }
     const OpenRequest& openRequest() const { return m_openRequest; }
+    /// The window's layout at the display's scale.
+    const WindowLayout& layout() const { return m_layout; }
+
+    /// The window is shown on a display of `dpi` dots per inch (96 until told otherwise): the
+    /// preview is made, and the drag scrolls in edge zones, of the layout's sizes at that scale.
+    void setDisplayDpi(int dpi);
 
     /// Asks for the icon's name in the save dialog, as the Create button and the batch run do.
     std::optional<std::string> askIconName();
@@ -62,10 +69,15 @@ class TMain_Form {
     void Clear_BtnClick();
     void Up_BtnClick();
     void Down_BtnClick();
-    /// A dragged line is over the list at height `y` of the list's client area, `height` high;
-    /// also once more with the last such height when the drag leaves the list.
+    /// A dragged line is over the list at height `y` of the list's client area, `height` high.
+    /// The list's frame and scroll bar are part of the list: over them `y` lies outside 0 to
+    /// `height`, and the top and bottom rows of the frame are the edges that scroll.
     void DataListDragOver(int y, int height);
-    /// A dragged line was released over line `line` (-1: over no line).
+    /// The dragged line has left the list: it is reported over the list once more with the last
+    /// height reported, so a drag that leaves through an edge zone keeps the list scrolling.
+    void DataListDragLeave();
+    /// A dragged line was released over line `line` of the list (-1: over no line, as on the
+    /// list's frame or below its last line).
     void DataListDragDrop(int line);
     void DataListEndDrag();
     void Timer1Timer();
@@ -98,6 +110,11 @@ class TMain_Form {
     void loadLines(const std::vector<std::string>& lines);
     void setScrollTimer(bool on);
     TDataStruct* selectedEntry();
+    /// The file dialogs through the view, opened in the folder of the last file chosen in any of
+    /// them, as Windows' own dialogs do; a file chosen becomes the next one's folder.
+    std::optional<std::vector<std::string>> askOpen();
+    std::optional<std::string> askSave(SaveRequest request);
+    void rememberFolder(const std::string& chosenPath);
 
     FormView& m_view;
     EntryList m_entries;
@@ -106,9 +123,16 @@ class TMain_Form {
     int m_tag = 0;
     uint16_t m_scrollDirection = kScrollUp;
     bool m_scrollTimerOn = false;
+    struct DragReport {
+        int y;
+        int height;
+    };
+    std::optional<DragReport> m_dragOverList;  // the last report of a drag still over the list
+    WindowLayout m_layout = designedLayout();
     EntryPanelState m_entryPanel;
     MenuState m_menu;
     OpenRequest m_openRequest = sourceOpenRequest();
+    std::string m_dialogFolder;            // the folder of the file last chosen in a file dialog
     Colour m_colourDialogColour = kBlack;  // CD1: the colour last confirmed in it
 };
 

@@ -9,8 +9,6 @@
 namespace kestrova {
 namespace {
 
-constexpr int kEdgeZone = 4;  // pixel rows at the top and bottom of the list that scroll a drag
-
 // One list line per path, the path in double quotes so that blanks and commas stay in one field.
 std::vector<std::string> listLines(const std::vector<std::string>& paths) {
     std::vector<std::string> lines;
@@ -43,7 +41,7 @@ void TMain_Form::loadLines(const std::vector<std::string>& lines) {
 
 void TMain_Form::Add_BtnClick() {
     handle([this] {
-        const std::optional<std::vector<std::string>> paths = m_view.askOpen(m_openRequest);
+        const std::optional<std::vector<std::string>> paths = askOpen();
         if (paths) {
             loadLines(listLines(*paths));
         }
@@ -124,16 +122,25 @@ void TMain_Form::setScrollTimer(bool on) {
 
 void TMain_Form::DataListDragOver(int y, int height) {
     handle([this, y, height] {
-        if (y < kEdgeZone) {
+        m_dragOverList = DragReport{y, height};
+        const int zone = m_layout.dragScrollZone;
+        if (y < zone) {
             m_scrollDirection = kScrollUp;
             setScrollTimer(true);
-        } else if (y >= height - kEdgeZone) {
+        } else if (y >= height - zone) {
             m_scrollDirection = kScrollDown;
             setScrollTimer(true);
         } else {
             setScrollTimer(false);
         }
     });
+}
+
+void TMain_Form::DataListDragLeave() {
+    if (const std::optional<DragReport> last = m_dragOverList) {
+        DataListDragOver(last->y, last->height);
+        m_dragOverList.reset();
+    }
 }
 
 void TMain_Form::DataListDragDrop(int line) {
@@ -153,6 +160,7 @@ void TMain_Form::DataListDragDrop(int line) {
 
 void TMain_Form::DataListEndDrag() {
     // Also while the icon is written: a drag that ends must never leave the list scrolling.
+    m_dragOverList.reset();
     setScrollTimer(false);
 }
 

@@ -28,7 +28,7 @@ void TMain_Form::showSelectedEntry() {
         return;
     }
     m_entryPanel = entryPanelFor(m_entryPanel, *entry);
-    m_view.showPreview(previewImage(*entry, m_view.previewPanelColour()));
+    m_view.showPreview(previewImage(*entry, m_view.previewPanelColour(), m_layout.previewSize));
     m_view.showEntryPanel(m_entryPanel);
 }
 

@@ -16,7 +16,7 @@ void TMain_Form::Save_Click(int tag) {
             return;
         }
         const std::optional<std::string> chosen =
-            m_view.askSave(exportSaveRequest(entry->DataType, static_cast<size_t>(m_selected) + 1));
+            askSave(exportSaveRequest(entry->DataType, static_cast<size_t>(m_selected) + 1));
         if (!chosen) {
             return;
         }

@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "form/window_layout.h"
 #include "imaging/png_image.h"
 
 namespace kestrova {
@@ -51,11 +50,11 @@ PreviewImage pngPreview(std::span<const uint8_t> png, int width, int height, Col
 
 }  // namespace
 
-PreviewImage previewImage(const TDataStruct& entry, Colour panel) {
+PreviewImage previewImage(const TDataStruct& entry, Colour panel, int size) {
     if (entry.DataType == kPngEntry) {
-        return pngPreview(entry.PngData.span(), kPreviewSize, kPreviewSize, panel);
+        return pngPreview(entry.PngData.span(), size, size, panel);
     }
-    return bitmapPreview(entry.Bitmap, kPreviewSize, kPreviewSize);
+    return bitmapPreview(entry.Bitmap, size, size);
 }
 
 }  // namespace kestrova

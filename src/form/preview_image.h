@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entries/data_struct.h"
+#include "form/window_layout.h"
 #include "imaging/colour.h"
 
 namespace kestrova {
@@ -23,11 +24,11 @@ struct PreviewImage {
     bool operator==(const PreviewImage&) const = default;
 };
 
-/// The preview of `entry`, kPreviewSize pixels square, over a panel of colour `panel`. The fourth
+/// The preview of `entry`, `size` pixels square, over a panel of colour `panel`. The fourth
 /// byte of a 32-bit bitmap's pixels is not used as alpha. A bitmap entry samples only the pixels
 /// it shows, and a PNG entry is decoded a few rows at a time, so a large image costs no full-size
 /// copy. An empty bitmap gives an empty preview. Throws ImageFormatError when the PNG data cannot
 /// be decoded.
-PreviewImage previewImage(const TDataStruct& entry, Colour panel);
+PreviewImage previewImage(const TDataStruct& entry, Colour panel, int size = kPreviewSize);
 
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #include "form/window_layout.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -67,22 +69,83 @@ std::span<const ControlLayout> windowLayout() {
 }
 
 const ControlLayout& layoutOf(ControlId id) {
-    for (const ControlLayout& control : kLayout) {
-        if (control.id == id) {
-            return control;
+    return designedLayout().control(id);
+}
+
+Rect windowPlace(const ControlLayout& control) {
+    return designedLayout().windowPlace(control.id);
+}
+
+const ControlLayout& WindowLayout::control(ControlId id) const {
+    for (const ControlLayout& entry : controls) {
+        if (entry.id == id) {
+            return entry;
         }
     }
     throw std::out_of_range("no control of this identifier");
 }
 
-Rect windowPlace(const ControlLayout& control) {
-    Rect place = control.place;
-    if (control.parent != kNoControl) {
-        const Rect parent = windowPlace(layoutOf(control.parent));
+Rect WindowLayout::windowPlace(ControlId id) const {
+    const ControlLayout& entry = control(id);
+    Rect place = entry.place;
+    if (entry.parent != kNoControl) {
+        const Rect parent = windowPlace(entry.parent);
         place.left += parent.left;
         place.top += parent.top;
     }
     return place;
+}
+
+int WindowLayout::scale(int designedLength) const {
+    return mulDiv(designedLength, dpi, kDesignedDpi);
+}
+
+const WindowLayout& designedLayout() {
+    static const WindowLayout designed{
+        kDesignedDpi,
+        kClientWidth,
+        kClientHeight,
+        kWindowFont.pixelHeight,
+        kListItemHeight,
+        kDragThreshold,
+        kDragScrollZone,
+        kPreviewSize,
+        {std::begin(kLayout), std::end(kLayout)},
+    };
+    return designed;
+}
+
+WindowLayout scaled(const WindowLayout& layout, int dpi) {
+    const auto by = [&](int length) { return mulDiv(length, dpi, layout.dpi); };
+    WindowLayout result = layout;
+    result.dpi = dpi;
+    result.clientWidth = by(layout.clientWidth);
+    result.clientHeight = by(layout.clientHeight);
+    result.fontPixelHeight = by(layout.fontPixelHeight);
+    result.listItemHeight = by(layout.listItemHeight);
+    result.dragThreshold = by(layout.dragThreshold);
+    result.dragScrollZone = by(layout.dragScrollZone);
+    result.previewSize = by(layout.previewSize);
+    for (ControlLayout& control : result.controls) {
+        Rect& place = control.place;
+        place = {by(place.left), by(place.top), by(place.width), by(place.height)};
+    }
+    return result;
+}
+
+Rect fittedToText(const Rect& place, int textWidth) {
+    if (textWidth <= place.width) {
+        return place;
+    }
+    return {place.left + place.width - textWidth, place.top, textWidth, place.height};
+}
+
+int mulDiv(int length, int numerator, int denominator) {
+    const int64_t product = int64_t{length} * numerator;
+    // Half the denominator added away from zero rounds the quotient to the nearest integer.
+    const int64_t half = std::abs(int64_t{denominator}) / 2;
+    const bool negative = (product < 0) != (denominator < 0);
+    return static_cast<int>((product + (negative ? -half : half)) / denominator);
 }
 
 char accelerator(const char* caption) {

@@ -2,10 +2,11 @@
 // The main window's layout, the one every view builds its window from: each control's kind,
 // parent, place, name, caption and Tag; the popup menu; the corner list's items; the font and the
 // window's sizes. Places and sizes are pixels as the window was designed for 96 dots per inch;
-// a view that scales the window to the display multiplies them. Captions are UTF-8, and "&" marks
-// the letter that follows as the control's Alt accelerator.
+// on a display of another scale the window is this layout multiplied by the scale (scaled()).
+// Captions are UTF-8, and "&" marks the letter that follows as the control's Alt accelerator.
 
 #include <span>
+#include <vector>
 
 namespace kestrova {
 
@@ -19,8 +20,15 @@ inline constexpr int kListItemHeight = 12;
 inline constexpr int kDragThreshold = 5;
 /// The side of the preview square (Image1), which every preview fills.
 inline constexpr int kPreviewSize = 128;
+/// The pixel rows at the top and at the bottom of the list (its frame and all beyond it included)
+/// in which a held drag scrolls the list.
+inline constexpr int kDragScrollZone = 4;
 /// Milliseconds between two lines of drag scrolling (Timer1).
 inline constexpr int kScrollInterval = 50;
+/// The lines an open drop-down list (CB1, CCB1) shows at a time; a longer list scrolls.
+inline constexpr int kDropDownLines = 5;
+/// The dots per inch the layout was designed for: a scale of 100 %.
+inline constexpr int kDesignedDpi = 96;
 
 struct FontLayout {
     const char* name;
@@ -85,6 +93,8 @@ struct Rect {
     int top;
     int width;  // 0: as wide as the caption
     int height;
+
+    bool operator==(const Rect&) const = default;
 };
 
 struct ControlLayout {
@@ -115,6 +125,45 @@ char accelerator(const char* caption);
 int modeTag(ControlId id);
 /// The radio button of Tag `tag`, 0 to 4.
 ControlId modeButton(int tag);
+
+/// The window at one display scale: every place and length of the layout in pixels of a display
+/// of `dpi` dots per inch.
+struct WindowLayout {
+    int dpi;
+    int clientWidth;
+    int clientHeight;
+    int fontPixelHeight;
+    int listItemHeight;
+    int dragThreshold;
+    int dragScrollZone;
+    int previewSize;
+    std::vector<ControlLayout> controls;  // windowLayout()'s, in its order
+
+    /// The entry of `id`; every ControlId but kNoControl has one.
+    const ControlLayout& control(ControlId id) const;
+    /// The control's place in the window's client area: its place plus its parents'.
+    Rect windowPlace(ControlId id) const;
+    /// A length of the designed window (96 dots per inch) at this layout's scale.
+    int scale(int designedLength) const;
+};
+
+/// The layout as designed, at 96 dots per inch.
+const WindowLayout& designedLayout();
+
+/// `layout` on a display of `dpi` dots per inch: each length, a place's left, top, width and height
+/// each on its own, multiplied by dpi / layout.dpi and rounded to the nearest pixel, halves away
+/// from zero, as Windows scales its windows (MulDiv). A label's width 0 (as wide as its caption)
+/// stays 0.
+WindowLayout scaled(const WindowLayout& layout, int dpi);
+
+/// A value label's place for a text `textWidth` pixels wide: its `place` where the text fits,
+/// else as wide as the text with its right edge kept. The label grows to the left, where its
+/// caption's label ends well before it, and its number is never cut.
+Rect fittedToText(const Rect& place, int textWidth);
+
+/// `length` multiplied by `numerator` / `denominator`, rounded to the nearest integer, halves away
+/// from zero, as Windows' MulDiv rounds.
+int mulDiv(int length, int numerator, int denominator);
 
 /// CB1's items, in order: the corner each index stands for.
 std::span<const char* const> cornerNames();

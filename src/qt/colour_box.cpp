@@ -16,10 +16,16 @@ constexpr QSize kSwatchSize(16, 12);
 QIcon swatch(Colour colour) {
     QPixmap pixmap(kSwatchSize);
     pixmap.fill(toQColor(colour));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, kSwatchSize.width() - 1, kSwatchSize.height() - 1);
-    return QIcon(pixmap);
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 0, kSwatchSize.width() - 1, kSwatchSize.height() - 1);
+    }
+    // The colour itself also while the box is disabled, as at first show; an icon would be
+    // greyed.
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Disabled);
+    return icon;
 }
 
 Colour itemColour(const QComboBox& box, int index) {

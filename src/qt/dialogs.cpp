@@ -47,7 +47,7 @@ class OpenFilesDialog : public QFileDialog {
 // The settings every file dialog of the window shares. Non-native dialogs behave alike on every
 // platform and accept the typed names the open dialog must take.
 void prepareFileDialog(QFileDialog& dialog, const std::string& filter, int filterIndex,
-                       const QString& directory) {
+                       const std::string& folder) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setSizeGripEnabled(true);
@@ -56,8 +56,8 @@ void prepareFileDialog(QFileDialog& dialog, const std::string& filter, int filte
     if (filterIndex >= 1 && filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[filterIndex - 1]);
     }
-    if (!directory.isEmpty()) {
-        dialog.setDirectory(directory);
+    if (!folder.empty()) {
+        dialog.setDirectory(QString::fromStdString(folder));
     }
 }
 
@@ -109,12 +109,11 @@ std::optional<std::vector<std::string>> SystemDialogs::open(OpenRequest& request
     OpenFilesDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    prepareFileDialog(dialog, request.filter, request.filterIndex, m_directory);
+    prepareFileDialog(dialog, request.filter, request.filterIndex, request.folder);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
     request.filterIndex = chosenFilterIndex(dialog);
-    m_directory = dialog.directory().absolutePath();
     return utf8Paths(dialog.chosenFiles());
 }
 
@@ -122,13 +121,12 @@ std::optional<std::string> SystemDialogs::save(const SaveRequest& request, QWidg
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    prepareFileDialog(dialog, request.filter, 1, m_directory);
+    prepareFileDialog(dialog, request.filter, 1, request.folder);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
     dialog.selectFile(QString::fromStdString(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    m_directory = dialog.directory().absolutePath();
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The real dialogs behind the window's requests: Qt's file dialogs configured as the form asks,
-// its colour dialog and the error box. They open in the folder of the last confirmed file
-// dialog.
+// opened in the folder it names, its colour dialog and the error box.
 
 #include <optional>
 #include <string>
@@ -23,9 +22,6 @@ class SystemDialogs {
     std::optional<std::string> save(const SaveRequest& request, QWidget* parent);
     std::optional<Colour> colour(Colour initial, QWidget* parent);
     void error(const std::string& text, QWidget* parent);
-
-  private:
-    QString m_directory;  // the folder of the last confirmed file dialog
 };
 
 /// Paths as the form takes them: UTF-8, with the platform's separators.

@@ -203,24 +203,48 @@ void EntryListView::startLineDrag() {
     emit lineDragEnded();
 }
 
-void EntryListView::reportLineDrag(QDragMoveEvent* event) {
-    m_lineDragOver = true;
-    m_lastDragPos = event->position().toPoint();
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    emit lineDragMoved(m_lastDragPos);
+bool EntryListView::event(QEvent* event) {
+    // Drags over the frame and the scroll bar come to the list itself, not to its viewport, and
+    // a scroll area would refuse them: they are drags over the list, at their place in the
+    // viewport's coordinates.
+    const QPoint viewportOrigin = viewport()->pos();
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            dragMoveAt(drag, drag->position().toPoint() - viewportOrigin);
+            return true;
+        }
+        case QEvent::DragLeave:
+            dragLeaveEvent(static_cast<QDragLeaveEvent*>(event));
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            dropAt(drop, drop->position().toPoint() - viewportOrigin);
+            return true;
+        }
+        default:
+            return QListView::event(event);
+    }
 }
 
 void EntryListView::dragEnterEvent(QDragEnterEvent* event) {
-    dragMoveEvent(event);
+    dragMoveAt(event, event->position().toPoint());
 }
 
 void EntryListView::dragMoveEvent(QDragMoveEvent* event) {
+    dragMoveAt(event, event->position().toPoint());
+}
+
+void EntryListView::dragMoveAt(QDragMoveEvent* event, QPoint pos) {
     // Nothing is taken while the list is disabled, as it is while an icon is being written.
     if (!isEnabled()) {
         event->ignore();
     } else if (isLineDrag(event->mimeData())) {
-        reportLineDrag(event);
+        m_lineDragOver = true;
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        emit lineDragMoved(pos);
     } else if (!droppedFiles(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     } else {
@@ -231,12 +255,16 @@ void EntryListView::dragMoveEvent(QDragMoveEvent* event) {
 void EntryListView::dragLeaveEvent(QDragLeaveEvent* event) {
     if (m_lineDragOver) {
         m_lineDragOver = false;
-        emit lineDragMoved(m_lastDragPos);
+        emit lineDragLeft();
     }
     event->accept();
 }
 
 void EntryListView::dropEvent(QDropEvent* event) {
+    dropAt(event, event->position().toPoint());
+}
+
+void EntryListView::dropAt(QDropEvent* event, QPoint pos) {
     m_lineDragOver = false;
     if (!isEnabled()) {
         event->ignore();
@@ -245,7 +273,7 @@ void EntryListView::dropEvent(QDropEvent* event) {
     if (isLineDrag(event->mimeData())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        emit lineDropped(event->position().toPoint());
+        emit lineDropped(pos);  // on the frame or the scroll bar: on no line
         return;
     }
     const QStringList paths = droppedFiles(event->mimeData());

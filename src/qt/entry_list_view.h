@@ -2,8 +2,9 @@
 // The list box of the main window (DataList): one line per entry, kListItemHeight pixels high, one
 // selected line at most. A left press selects the line under it; moving the pointer kDragThreshold
 // pixels with the button held starts a drag of the selected line within the program, and a release
-// before that leaves the selection where the press put it. Files dropped from the desktop are
-// reported with their full paths. Every change of the selection that the user makes, by whatever
+// before that leaves the selection where the press put it; while the line is dragged the list's
+// frame and scroll bar are part of the list. Files dropped from the desktop are reported with
+// their full paths. Every change of the selection that the user makes, by whatever
 // means, is reported; setting the selection or the names in code reports nothing.
 
 #include <QByteArray>
@@ -45,10 +46,12 @@ class EntryListView : public QListView {
   signals:
     /// The user changed the selection to line `index` (-1: none).
     void userSelected(int index);
-    /// A line drag, which the list accepts, is over the list at `pos` (viewport coordinates), and
-    /// once more with the last such position when it leaves the list.
+    /// A line drag, which the list accepts, is over the list at `pos` (viewport coordinates: on
+    /// the frame or the scroll bar it lies outside the viewport).
     void lineDragMoved(QPoint pos);
-    /// A line drag was released at `pos`.
+    /// The line drag left the list.
+    void lineDragLeft();
+    /// A line drag was released at `pos` (viewport coordinates).
     void lineDropped(QPoint pos);
     /// The line drag ended: by a drop, a release elsewhere or a cancellation.
     void lineDragEnded();
@@ -56,6 +59,7 @@ class EntryListView : public QListView {
     void filesDropped(QStringList paths);
 
   protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -71,7 +75,9 @@ class EntryListView : public QListView {
     QByteArray lineDragMark() const;
     bool isLineDrag(const QMimeData* mime) const;
     QStringList droppedFiles(const QMimeData* mime) const;
-    void reportLineDrag(QDragMoveEvent* event);
+    /// A drag over the list at `pos`, in the viewport's coordinates.
+    void dragMoveAt(QDragMoveEvent* event, QPoint pos);
+    void dropAt(QDropEvent* event, QPoint pos);
     void startLineDrag();
 
     EntryListModel* m_model;
@@ -80,7 +86,6 @@ class EntryListView : public QListView {
     bool m_pressed = false;  // the left button went down in the list and is still held
     QPoint m_pressPos;
     bool m_lineDragOver = false;  // a line drag is over the list
-    QPoint m_lastDragPos;
 };
 
 }  // namespace kestrova

@@ -13,10 +13,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -25,6 +27,7 @@
 #include "qt/colour_box.h"
 #include "qt/corner_radio_button.h"
 #include "qt/entry_list_view.h"
+#include "qt/group_box.h"
 #include "qt/image_conversion.h"
 #include "qt/mode_radio_button.h"
 
@@ -75,6 +78,21 @@ QFrame* sunkenPanel(QWidget* parent) {
     return panel;
 }
 
+// The drop-down lists open as lists of a few lines that scroll, as Windows' do, not as menus as
+// tall as their items, which some styles make of them.
+class DropDownListStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 QComboBox* cornerList(QWidget* parent) {
     auto* list = new QComboBox(parent);
     for (const char* corner : cornerNames()) {
@@ -106,7 +124,7 @@ QWidget* createControl(const ControlLayout& layout, QWidget* parent) {
         case ControlKind::arrowButton:
             return arrowButton(caption, parent);
         case ControlKind::groupBox:
-            return new QGroupBox(caption, parent);
+            return new GroupBox(caption, parent);
         case ControlKind::panel:
             return sunkenPanel(parent);
         case ControlKind::picture:
@@ -206,6 +224,15 @@ void MainWindow::buildControls() {
     m_exitBtn = control<QPushButton>(kExitBtn);
 
     m_label5->setBuddy(m_dataList);
+    // Owned by the window, the style of its drop-down lists over the application's.
+    auto* dropDownStyle = new DropDownListStyle(QStyleFactory::create(style()->name()));
+    dropDownStyle->setParent(this);
+    for (QComboBox* list : {m_cb1, static_cast<QComboBox*>(m_ccb1)}) {
+        list->setStyle(dropDownStyle);
+        list->setMaxVisibleItems(kDropDownLines);
+        // The list was made for the style before, which scrolled it without a bar.
+        list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     // The group's accelerator moves the focus where the form says.
     m_gb03->installEventFilter(this);
     m_rb1->setCoveringControl(m_cb1);
@@ -305,6 +332,7 @@ void MainWindow::connectHandlers() {
     connect(m_dataList, &EntryListView::lineDragMoved, this, [this](QPoint pos) {
         m_form.DataListDragOver(pos.y(), m_dataList->viewport()->height());
     });
+    connect(m_dataList, &EntryListView::lineDragLeft, this, [form] { form->DataListDragLeave(); });
     connect(m_dataList, &EntryListView::lineDropped, this,
             [this](QPoint pos) { m_form.DataListDragDrop(m_dataList->lineAt(pos)); });
     connect(m_dataList, &EntryListView::lineDragEnded, this, [form] { form->DataListEndDrag(); });

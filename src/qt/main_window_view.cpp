@@ -30,10 +30,20 @@ void MainWindow::showSelection(int index) {
 }
 
 void MainWindow::showEntryPanel(const EntryPanelState& state) {
-    m_widthLbl->setText(QString::fromStdString(state.width));
-    m_heightLbl->setText(QString::fromStdString(state.height));
-    m_colorLbl->setText(QString::fromStdString(state.colorBits));
-    m_maskLbl->setText(QString::fromStdString(state.mask));
+    const std::pair<ControlId, const std::string&> values[] = {
+        {kWidthLbl, state.width},
+        {kHeightLbl, state.height},
+        {kColorLbl, state.colorBits},
+        {kMaskLbl, state.mask},
+    };
+    for (const auto& [id, text] : values) {
+        auto* label = control<QLabel>(id);
+        label->setText(QString::fromStdString(text));
+        // Too narrow for a large number, the label grows to the left.
+        const Rect place =
+            fittedToText(layoutOf(id).place, label->fontMetrics().horizontalAdvance(label->text()));
+        label->setGeometry(place.left, place.top, place.width, place.height);
+    }
     m_gb03->setEnabled(state.groupEnabled);
     for (int tag = 0; tag < kModeButtonCount; ++tag) {
         modeButton(tag)->setEnabled(state.modeEnabled[tag]);

@@ -22,12 +22,6 @@ bool displayAvailable() {
 
 constexpr char kNoDisplay[] = "no display is available to show the save dialog";
 
-// Must run before the application object exists.
-void prepareApplication() {
-    // The layout is in pixels as designed for 96 dots per inch and is not scaled.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-}
-
 void nameApplication() {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     // Desktops find the menu entry, and with it the icon, by this name (kestrova.desktop).
@@ -43,7 +37,6 @@ int showMainWindow(int argc, char** argv) {
         std::fprintf(stderr, "kestrova: no display is available to show the window\n");
         return 1;
     }
-    prepareApplication();
     QApplication application(argc, argv);
     nameApplication();
     MainWindow window;
@@ -57,7 +50,6 @@ std::optional<std::string> askIconName(int argc, char** argv) {
     }
     std::optional<QApplication> application;
     if (QApplication::instance() == nullptr) {
-        prepareApplication();
         application.emplace(argc, argv);
         nameApplication();
     }

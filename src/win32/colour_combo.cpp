@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "win32/controls.h"
 #include "win32/wide_text.h"
 
 namespace kestrova::win32 {
@@ -15,9 +16,6 @@ constexpr int kSwatchHeight = 12;
 
 ColourCombo::ColourCombo(HWND combo, Picker picker, std::function<void()> doubleClicked)
     : m_combo(combo), m_picker(std::move(picker)), m_doubleClicked(std::move(doubleClicked)) {
-    // The selection field and the lines: 22 pixels high in all with the box's frame.
-    SendMessageW(m_combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), kItemHeight);
-    SendMessageW(m_combo, CB_SETITEMHEIGHT, 0, kItemHeight);
     const auto add = [this](const char* name, Colour colour) {
         const LRESULT index =
             SendMessageW(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(name).c_str()));
@@ -37,6 +35,12 @@ ColourCombo::ColourCombo(HWND combo, Picker picker, std::function<void()> double
         SetWindowSubclass(window, &ColourCombo::subclassProc, kSubclassId,
                           reinterpret_cast<DWORD_PTR>(this));
     }
+}
+
+void ColourCombo::applyLayout(const WindowLayout& layout) {
+    m_layout = layout;
+    SendMessageW(m_combo, CB_SETITEMHEIGHT, 0, layout.scale(kItemHeight));
+    setComboFieldHeight(m_combo, layout.control(kCCB1).place.height, layout);
 }
 
 ColourCombo::~ColourCombo() {
@@ -91,8 +95,10 @@ void ColourCombo::draw(const DRAWITEMSTRUCT& item) const {
     RECT area = item.rcItem;
     FillRect(dc, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
-    const int top = area.top + (area.bottom - area.top - kSwatchHeight) / 2;
-    RECT swatch{area.left + 2, top, area.left + 2 + kSwatchWidth, top + kSwatchHeight};
+    const int swatchHeight = m_layout.scale(kSwatchHeight);
+    const int top = area.top + (area.bottom - area.top - swatchHeight) / 2;
+    const int left = area.left + m_layout.scale(2);
+    RECT swatch{left, top, left + m_layout.scale(kSwatchWidth), top + swatchHeight};
     HBRUSH fill = CreateSolidBrush(resolveColour(itemColour(static_cast<int>(item.itemID))));
     FillRect(dc, &swatch, fill);
     DeleteObject(fill);
@@ -104,7 +110,7 @@ void ColourCombo::draw(const DRAWITEMSTRUCT& item) const {
         SendMessageW(m_combo, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(name));
     }
     RECT text = area;
-    text.left = swatch.right + 4;
+    text.left = swatch.right + m_layout.scale(4);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(disabled   ? COLOR_GRAYTEXT
                                  : selected ? COLOR_HIGHLIGHTTEXT

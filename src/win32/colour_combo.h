@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "form/colour_list.h"
+#include "form/window_layout.h"
 
 namespace kestrova::win32 {
 
@@ -19,6 +20,7 @@ class ColourCombo {
     using Picker = std::function<std::optional<Colour>(Colour initial)>;
 
     static constexpr int kCustomIndex = kCustomColourItem;
+    /// The height of each line at 96 dots per inch.
     static constexpr int kItemHeight = 16;
 
     /// Takes over the owner-drawn combo box `combo` and fills it.
@@ -26,6 +28,10 @@ class ColourCombo {
     ~ColourCombo();
     ColourCombo(const ColourCombo&) = delete;
     ColourCombo& operator=(const ColourCombo&) = delete;
+
+    /// The lines, the selection field and the swatches at `layout`'s scale; the field as high as
+    /// the box's place with its frame.
+    void applyLayout(const WindowLayout& layout);
 
     /// Selects the listed item of `colour`, or else the custom entry set to `colour`. Sends no
     /// notification.
@@ -48,6 +54,7 @@ class ColourCombo {
 
     HWND m_combo;
     HWND m_list;  // the drop-down list
+    WindowLayout m_layout = designedLayout();
     Picker m_picker;
     std::function<void()> m_doubleClicked;
     int m_lastIndex = -1;   // selected again when the custom entry's dialog is cancelled

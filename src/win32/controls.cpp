@@ -8,15 +8,15 @@
 #include <cwchar>
 #include <string>
 
+#include "win32/display_scale.h"
 #include "win32/wide_text.h"
 
 namespace kestrova::win32 {
 namespace {
 
-// The selection field of each drop-down list, so that the box is as high as the layout says
-// with its frame.
+// The frame around a drop-down list's selection field at 96 dots per inch: the field's height is
+// the box's less this.
 constexpr int kComboFrame = 6;
-constexpr int kCornerListLines = 4;
 
 struct Creation {
     const wchar_t* windowClass;
@@ -60,27 +60,41 @@ bool startsGroup(ControlId id) {
     return id != kRB3 && id != kRB4 && id != kRB5;
 }
 
-int captionWidth(HWND window, HFONT font, const std::wstring& caption) {
+// The caption's size as a label draws it: one line, an accelerator's "&" not drawn but the
+// letter after it underlined within the line's height.
+SIZE captionSize(HWND window, HFONT font, const std::wstring& caption) {
     HDC dc = GetDC(window);
     HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    RECT area{};
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
+              DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
-    return size.cx;
+    return {area.right, area.bottom};
+}
+
+int captionWidth(HWND window, HFONT font, const std::wstring& caption) {
+    return captionSize(window, font, caption).cx;
+}
+
+std::wstring windowText(HWND control) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 // RB1's caption begins with blanks that leave room for CB1, which lies over its start: nine
 // ideographic spaces and a blank in the designed font. A substitute font's ideographic space may be
 // wider, and the blanks alone would push the end of the text out of the button; the blanks are
 // made as wide as the room the list needs, so that the text starts one blank after the list.
-std::wstring cornerCaption(HWND window, HFONT font) {
+std::wstring cornerCaption(HWND window, HFONT font, const WindowLayout& layout) {
     const std::wstring caption = wide(layoutOf(kRB1).caption);
     const std::wstring text = caption.substr(caption.find_first_not_of(L"\u3000 "));
-    const Rect button = layoutOf(kRB1).place;
-    const Rect list = layoutOf(kCB1).place;
+    const Rect button = layout.control(kRB1).place;
+    const Rect list = layout.control(kCB1).place;
     const int blank = captionWidth(window, font, L" ");
-    const int indicator = GetSystemMetrics(SM_CXMENUCHECK) + blank;
+    const int indicator = systemMetric(SM_CXMENUCHECK, layout.dpi) + blank;
     const int room = list.left + list.width - button.left + blank - indicator;
     std::wstring blanks;
     while (captionWidth(window, font, blanks + L" ") <= room) {
@@ -89,8 +103,8 @@ std::wstring cornerCaption(HWND window, HFONT font) {
     return blanks + text;
 }
 
-RECT clientRect(const ControlLayout& control) {
-    const Rect place = windowPlace(control);
+RECT clientRect(const WindowLayout& layout, const ControlLayout& control) {
+    const Rect place = layout.windowPlace(control.id);
     return {place.left, place.top, place.left + place.width, place.top + place.height};
 }
 
@@ -131,19 +145,19 @@ LRESULT CALLBACK redrawOverProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // Each control excludes from its region the controls created after it that lie over it, so that
 // clicks there reach them, and has them drawn again whenever it has drawn itself.
-void keepOverlapsApart(HWND window) {
-    const auto layout = windowLayout();
-    for (size_t a = 0; a < layout.size(); ++a) {
-        if (!overlapsOthers(layout[a].kind)) {
+void keepOverlapsApart(HWND window, const WindowLayout& layout) {
+    const auto& controls = layout.controls;
+    for (size_t a = 0; a < controls.size(); ++a) {
+        if (!overlapsOthers(controls[a].kind)) {
             continue;
         }
-        HWND underControl = GetDlgItem(window, layout[a].id);
-        const RECT under = clientRect(layout[a]);
+        HWND underControl = GetDlgItem(window, controls[a].id);
+        const RECT under = clientRect(layout, controls[a]);
         HRGN region = nullptr;
-        for (size_t b = a + 1; b < layout.size(); ++b) {
-            RECT over = clientRect(layout[b]);
+        for (size_t b = a + 1; b < controls.size(); ++b) {
+            RECT over = clientRect(layout, controls[b]);
             RECT common;
-            if (!overlapsOthers(layout[b].kind) || !IntersectRect(&common, &under, &over)) {
+            if (!overlapsOthers(controls[b].kind) || !IntersectRect(&common, &under, &over)) {
                 continue;
             }
             if (region == nullptr) {
@@ -154,17 +168,17 @@ void keepOverlapsApart(HWND window) {
             CombineRgn(region, region, cut, RGN_DIFF);
             DeleteObject(cut);
             SetWindowSubclass(underControl, &redrawOverProc, b,
-                              reinterpret_cast<DWORD_PTR>(GetDlgItem(window, layout[b].id)));
+                              reinterpret_cast<DWORD_PTR>(GetDlgItem(window, controls[b].id)));
         }
         if (region != nullptr) {
-            SetWindowRgn(underControl, region, FALSE);  // owns the region
+            SetWindowRgn(underControl, region, TRUE);  // owns the region
         }
     }
 }
 
 }  // namespace
 
-HFONT createWindowFont(bool bold) {
+HFONT createWindowFont(int pixelHeight, bool bold) {
     // The window's face where the system has it (outside Japan an optional font); else one of
     // the system's Japanese user-interface faces, and where it has none of them no name, so that
     // the font mapper takes a face of the Shift-JIS character set: a name it lacks could give a
@@ -190,58 +204,106 @@ HFONT createWindowFont(bool bold) {
         }
     }
     ReleaseDC(nullptr, screen);
-    return CreateFontW(-kWindowFont.pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                       FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
+    return CreateFontW(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       VARIABLE_PITCH | FF_SWISS, face);
 }
 
-void createControls(HWND window, HFONT font, HFONT boldFont) {
+void createControls(HWND window) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (const ControlLayout& control : windowLayout()) {
         if (control.kind == ControlKind::picture) {
             continue;
         }
         const Creation creation = creationOf(control.kind);
-        const std::wstring caption =
-            control.id == kRB1 ? cornerCaption(window, font) : wide(control.caption);
-        HFONT controlFont = control.kind == ControlKind::arrowButton ? boldFont : font;
-        // A label is at least as wide as its caption, which a substitute font may draw wider.
-        const Rect place = windowPlace(control);
-        int width = place.width;
-        if (control.kind == ControlKind::label) {
-            width = std::max(width, captionWidth(window, font, caption));
-        }
-        int height = place.height;
-        if (control.kind == ControlKind::cornerList || control.kind == ControlKind::colourBox) {
-            height += kCornerListLines * place.height;  // the open list below the box
-        }
         const DWORD style =
             WS_CHILD | WS_VISIBLE | creation.style | (startsGroup(control.id) ? WS_GROUP : 0);
-        HWND child = CreateWindowExW(creation.exStyle, creation.windowClass, caption.c_str(), style,
-                                     place.left, place.top, width, height, window,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                                     instance, nullptr);
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), FALSE);
-        if (control.kind == ControlKind::cornerList) {
-            SendMessageW(child, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                         place.height - kComboFrame);
-        }
+        CreateWindowExW(creation.exStyle, creation.windowClass, wide(control.caption).c_str(),
+                        style, 0, 0, 0, 0, window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance,
+                        nullptr);
     }
+    HWND corners = GetDlgItem(window, kCB1);
     for (const char* corner : cornerNames()) {
-        SendDlgItemMessageW(window, kCB1, CB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(wide(corner).c_str()));
+        SendMessageW(corners, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(corner).c_str()));
     }
-    keepOverlapsApart(window);
 }
 
-RECT pictureArea(HWND window) {
-    const ControlLayout& picture = layoutOf(kImage1);
-    RECT area = clientRect(picture);
+void placeControls(HWND window, const WindowLayout& layout, HFONT font, HFONT boldFont) {
+    for (const ControlLayout& control : layout.controls) {
+        if (control.kind == ControlKind::picture) {
+            continue;
+        }
+        HWND child = GetDlgItem(window, control.id);
+        SendMessageW(
+            child, WM_SETFONT,
+            reinterpret_cast<WPARAM>(control.kind == ControlKind::arrowButton ? boldFont : font),
+            FALSE);
+        if (control.id == kRB1) {
+            SetWindowTextW(child, cornerCaption(window, font, layout).c_str());
+        }
+        // A label is at least as large as its caption, which a substitute font may draw larger:
+        // a line higher than the label would lose its lowest rows, an accelerator's underline
+        // among them.
+        const Rect place = layout.windowPlace(control.id);
+        int width = place.width;
+        int height = place.height;
+        if (control.kind == ControlKind::label) {
+            const SIZE caption = captionSize(window, font, windowText(child));
+            width = std::max(width, static_cast<int>(caption.cx));
+            height = std::max(height, static_cast<int>(caption.cy));
+        }
+        const bool dropDown =
+            control.kind == ControlKind::cornerList || control.kind == ControlKind::colourBox;
+        if (dropDown) {
+            // The open list below the field, where the system sizes it by the box's height.
+            height += kDropDownLines * place.height;
+            SendMessageW(child, CB_SETMINVISIBLE, kDropDownLines, 0);
+        }
+        SetWindowPos(child, nullptr, place.left, place.top, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (control.kind == ControlKind::cornerList) {
+            setComboFieldHeight(child, place.height, layout);
+        } else if (control.kind == ControlKind::valueLabel) {
+            fitValueLabel(window, layout, control.id);
+        }
+    }
+    keepOverlapsApart(window, layout);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void fitValueLabel(HWND window, const WindowLayout& layout, ControlId id) {
+    HWND label = GetDlgItem(window, id);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    const Rect place =
+        fittedToText(layout.windowPlace(id), captionWidth(window, font, windowText(label)));
+    // Drawn anew: a right-aligned text moves within the label when its left edge does, so the
+    // pixels of its old place cannot be kept.
+    SetWindowPos(label, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(label, nullptr, TRUE);
+}
+
+void setComboFieldHeight(HWND combo, int height, const WindowLayout& layout) {
+    // The frame's height depends on the system and its scale: measured once the field is set.
+    const int field = height - layout.scale(kComboFrame);
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    RECT box;
+    GetWindowRect(combo, &box);
+    const int error = height - (box.bottom - box.top);
+    if (error != 0) {
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + error);
+    }
+}
+
+RECT pictureArea(HWND window, const WindowLayout& layout) {
+    const ControlLayout& picture = layout.control(kImage1);
+    RECT area = clientRect(layout, picture);
     MapWindowPoints(window, GetDlgItem(window, picture.parent), reinterpret_cast<POINT*>(&area), 2);
     return area;
 }
 
-void drawArrowButton(const DRAWITEMSTRUCT& item) {
+void drawArrowButton(const DRAWITEMSTRUCT& item, const WindowLayout& layout) {
     HDC dc = item.hDC;
     RECT area = item.rcItem;
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
@@ -273,7 +335,8 @@ void drawArrowButton(const DRAWITEMSTRUCT& item) {
     SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(255, 0, 0));
     DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if ((item.itemState & ODS_FOCUS) != 0) {
-        InflateRect(&area, -3, -3);
+        const int inset = layout.scale(3);
+        InflateRect(&area, -inset, -inset);
         DrawFocusRect(dc, &area);
     }
 }

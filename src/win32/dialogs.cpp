@@ -14,6 +14,11 @@ namespace {
 // Room for many long names chosen at once.
 constexpr DWORD kAnswerLength = 65536;
 
+// None where the form names no folder: the dialog opens where Windows chooses.
+const wchar_t* initialFolder(const std::wstring& folder) {
+    return folder.empty() ? nullptr : folder.c_str();
+}
+
 }  // namespace
 
 std::wstring dialogFilter(const std::string& filter) {
@@ -47,12 +52,14 @@ std::vector<std::string> chosenFiles(const wchar_t* answer) {
 
 std::optional<std::vector<std::string>> openFilesDialog(HWND owner, OpenRequest& request) {
     const std::wstring filter = dialogFilter(request.filter);
+    const std::wstring folder = wide(request.folder);
     std::wstring answer(kAnswerLength, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = static_cast<DWORD>(request.filterIndex);
+    dialog.lpstrInitialDir = initialFolder(folder);
     dialog.lpstrFile = answer.data();
     dialog.nMaxFile = kAnswerLength;
     // A typed name need not exist: it yields no entry, as the loader passes over it.
@@ -67,6 +74,7 @@ std::optional<std::vector<std::string>> openFilesDialog(HWND owner, OpenRequest&
 std::optional<std::string> saveFileDialog(HWND owner, const SaveRequest& request) {
     const std::wstring filter = dialogFilter(request.filter);
     const std::wstring defaultExt = wide(request.defaultExt);
+    const std::wstring folder = wide(request.folder);
     std::wstring answer = wide(request.fileName);
     answer.resize(kAnswerLength, L'\0');
     OPENFILENAMEW dialog{};
@@ -74,6 +82,7 @@ std::optional<std::string> saveFileDialog(HWND owner, const SaveRequest& request
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
+    dialog.lpstrInitialDir = initialFolder(folder);
     dialog.lpstrFile = answer.data();
     dialog.nMaxFile = kAnswerLength;
     dialog.lpstrDefExt = defaultExt.c_str();

@@ -21,7 +21,6 @@ POINT pointOf(LPARAM lParam) {
 }  // namespace
 
 EntryListBox::EntryListBox(HWND list, Events events) : m_list(list), m_events(std::move(events)) {
-    SendMessageW(m_list, LB_SETITEMHEIGHT, 0, kListItemHeight);
     SetWindowSubclass(m_list, &EntryListBox::subclassProc, kSubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
     // The list is the program's only drop target for files from the shell.
@@ -30,6 +29,11 @@ EntryListBox::EntryListBox(HWND list, Events events) : m_list(list), m_events(st
 
 EntryListBox::~EntryListBox() {
     RemoveWindowSubclass(m_list, &EntryListBox::subclassProc, kSubclassId);
+}
+
+void EntryListBox::applyLayout(const WindowLayout& layout) {
+    SendMessageW(m_list, LB_SETITEMHEIGHT, 0, layout.listItemHeight);
+    m_dragThreshold = layout.dragThreshold;
 }
 
 void EntryListBox::showNames(const EntryList& entries) {
@@ -58,6 +62,13 @@ int EntryListBox::lineAt(POINT point) const {
     const LRESULT hit = SendMessageW(m_list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
     // The high word is set when the point lies below the last line.
     return HIWORD(hit) != 0 ? -1 : static_cast<int>(LOWORD(hit));
+}
+
+bool EntryListBox::onList(POINT point) const {
+    RECT window;
+    GetWindowRect(m_list, &window);
+    MapWindowPoints(HWND_DESKTOP, m_list, reinterpret_cast<POINT*>(&window), 2);
+    return PtInRect(&window, point) != 0;
 }
 
 LRESULT CALLBACK EntryListBox::subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -120,24 +131,19 @@ void EntryListBox::press(POINT point) {
 
 void EntryListBox::move(POINT point) {
     if (!m_dragging) {
-        if (std::abs(point.x - m_pressPoint.x) < kDragThreshold &&
-            std::abs(point.y - m_pressPoint.y) < kDragThreshold) {
+        if (std::abs(point.x - m_pressPoint.x) < m_dragThreshold &&
+            std::abs(point.y - m_pressPoint.y) < m_dragThreshold) {
             return;
         }
         m_dragging = true;
         SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
     }
-    RECT client;
-    GetClientRect(m_list, &client);
-    if (PtInRect(&client, point)) {
-        m_overList = true;
-        m_lastY = point.y;
+    if (onList(point)) {
+        RECT client;
+        GetClientRect(m_list, &client);
         m_events.dragOver(point.y, client.bottom);
-    } else if (m_overList) {
-        // Leaving the list reports the last position over it once more: a drag that leaves
-        // through an edge zone keeps the list scrolling.
-        m_overList = false;
-        m_events.dragOver(m_lastY, client.bottom);
+    } else {
+        m_events.dragLeft();
     }
 }
 
@@ -149,10 +155,8 @@ void EntryListBox::release(POINT point) {
         return;
     }
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    RECT client;
-    GetClientRect(m_list, &client);
-    if (PtInRect(&client, point)) {
-        m_events.dropped(lineAt(point));
+    if (onList(point)) {
+        m_events.dropped(lineAt(point));  // on the frame: on no line
     }
     m_events.dragEnded();
 }
@@ -161,7 +165,6 @@ void EntryListBox::endDrag() {
     const bool wasDragging = m_dragging;
     m_pressed = false;
     m_dragging = false;
-    m_overList = false;
     if (wasDragging) {
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
         m_events.dragEnded();

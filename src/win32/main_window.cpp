@@ -10,6 +10,7 @@
 #include "form/app_title.h"
 #include "win32/colour_combo.h"
 #include "win32/controls.h"
+#include "win32/display_scale.h"
 #include "win32/entry_list_box.h"
 #include "win32/popup_menu.h"
 #include "win32/preview.h"
@@ -24,6 +25,13 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 // A choice in the colour box is taken once the box has finished with it: the custom entry opens
 // a dialog, which must not open while the box's list is still closing.
 constexpr UINT kColourChosen = WM_APP + 1;
+// The window was moved to a monitor of another scale, or the scale changed (per-monitor
+// awareness): the new dots per inch in wParam, the rectangle Windows proposes in lParam.
+constexpr UINT kDpiChanged = 0x02E0;
+
+SIZE windowSize(const WindowLayout& layout) {
+    return frameSize(layout.clientWidth, layout.clientHeight, kWindowStyle, 0, layout.dpi);
+}
 
 ATOM registerWindowClass(WNDPROC windowProc) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -56,16 +64,14 @@ MainWindow::MainWindow(bool endsProgram) : m_endsProgram(endsProgram) {
     }();
     (void)windowClass;
 
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    m_window =
-        CreateWindowExW(0, kClassName, wide(kApplicationTitle).c_str(), kWindowStyle, CW_USEDEFAULT,
-                        CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                        nullptr, GetModuleHandleW(nullptr), this);
-    m_font = createWindowFont(false);
-    m_boldFont = createWindowFont(true);
-    createControls(m_window, m_font, m_boldFont);
-    m_preview = std::make_unique<Preview>(control(kPanel1), kImage1, pictureArea(m_window));
+    // Sized for the system's scale, then laid out for the monitor the window is on.
+    m_form.setDisplayDpi(systemDpi());
+    const SIZE size = windowSize(m_form.layout());
+    m_window = CreateWindowExW(0, kClassName, wide(kApplicationTitle).c_str(), kWindowStyle,
+                               CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), this);
+    createControls(m_window);
+    m_preview = std::make_unique<Preview>(control(kPanel1), kImage1);
 
     TMain_Form* form = &m_form;
     m_list = std::make_unique<EntryListBox>(
@@ -73,6 +79,7 @@ MainWindow::MainWindow(bool endsProgram) : m_endsProgram(endsProgram) {
         EntryListBox::Events{
             [form](int line) { form->DataListClick(line); },
             [form](int y, int height) { form->DataListDragOver(y, height); },
+            [form] { form->DataListDragLeave(); },
             [form](int line) { form->DataListDragDrop(line); },
             [form] { form->DataListEndDrag(); },
             [form](const std::vector<std::string>& paths) { form->DataListFileDrop(paths); },
@@ -81,6 +88,49 @@ MainWindow::MainWindow(bool endsProgram) : m_endsProgram(endsProgram) {
         control(kCCB1), [this](Colour initial) { return askColour(initial); },
         [form] { form->CCB1DblClick(); });
     m_menu = std::make_unique<PopupMenu>();
+    applyLayout(windowDpi(m_window));
+}
+
+void MainWindow::applyLayout(int dpi) {
+    m_form.setDisplayDpi(dpi);
+    const WindowLayout& layout = m_form.layout();
+    HFONT oldFont = m_font;
+    HFONT oldBoldFont = m_boldFont;
+    m_font = createWindowFont(layout.fontPixelHeight, false);
+    m_boldFont = createWindowFont(layout.fontPixelHeight, true);
+    placeControls(m_window, layout, m_font, m_boldFont);
+    m_list->applyLayout(layout);
+    m_colourBox->applyLayout(layout);
+    m_preview->place(pictureArea(m_window, layout));
+    DeleteObject(oldFont);
+    DeleteObject(oldBoldFont);
+    fitClientArea(nullptr);
+}
+
+void MainWindow::fitClientArea(const POINT* position) {
+    const WindowLayout& layout = m_form.layout();
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (position == nullptr ? SWP_NOMOVE : 0);
+    const POINT place = position == nullptr ? POINT{} : *position;
+    SIZE size = windowSize(layout);
+    SetWindowPos(m_window, nullptr, place.x, place.y, size.cx, size.cy, flags);
+    // The frame drawn may not be the one computed for the scale (Wine draws the frame of the
+    // system's scale on every monitor): the window grows or shrinks by what the client area
+    // misses.
+    RECT client;
+    GetClientRect(m_window, &client);
+    if (client.right != layout.clientWidth || client.bottom != layout.clientHeight) {
+        size.cx += layout.clientWidth - client.right;
+        size.cy += layout.clientHeight - client.bottom;
+        SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void MainWindow::dpiChanged(int dpi, const RECT& suggested) {
+    applyLayout(dpi);
+    // Where Windows proposes, at the size the layout needs (the proposal only scales the old one).
+    const POINT place{suggested.left, suggested.top};
+    fitClientArea(&place);
 }
 
 MainWindow::~MainWindow() {
@@ -183,7 +233,7 @@ std::optional<LRESULT> MainWindow::handle(UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case WM_MEASUREITEM: {
             auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            item->itemHeight = ColourCombo::kItemHeight;
+            item->itemHeight = static_cast<UINT>(m_form.layout().scale(ColourCombo::kItemHeight));
             return TRUE;
         }
         case WM_DRAWITEM: {
@@ -191,9 +241,23 @@ std::optional<LRESULT> MainWindow::handle(UINT message, WPARAM wParam, LPARAM lP
             if (item.CtlID == kCCB1) {
                 m_colourBox->draw(item);
             } else {
-                drawArrowButton(item);
+                drawArrowButton(item, m_form.layout());
             }
             return TRUE;
+        }
+        case kDpiChanged:
+            dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_NEXTDLGCTL: {
+            // The dialog manager moves the focus through this message, as it does for a label's
+            // accelerator (Alt+L to the list after 画像リスト(&L)); answered as a dialog answers
+            // it.
+            HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                            : GetNextDlgTabItem(m_window, GetFocus(), wParam != 0);
+            if (next != nullptr) {
+                SetFocus(next);
+            }
+            return 0;
         }
         case WM_CTLCOLORSTATIC: {
             // The value labels in the active-title-bar colour, every label on the button face.

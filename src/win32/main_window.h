@@ -39,6 +39,11 @@ class MainWindow : public FormView {
 
     /// Shows the window, centred on the screen the first time.
     void show();
+    /// Lays the window out for a display of `dpi` dots per inch: the layout multiplied by its
+    /// scale, with fonts, line heights, the drag threshold and the preview alike; the client area
+    /// sized to it.
+    void applyLayout(int dpi);
+
     /// Handles the keyboard interface of the window for a message taken from the queue (Tab, the
     /// accelerators, the arrow keys); true when the message needs nothing more.
     bool preTranslate(MSG& message);
@@ -71,6 +76,9 @@ class MainWindow : public FormView {
     void contextMenu(LPARAM lParam);
     void centre();
     void focusGroupControl();
+    void dpiChanged(int dpi, const RECT& suggested);
+    /// Sizes the window for the layout's client area, at `position` (none: where it is).
+    void fitClientArea(const POINT* position);
     /// The owner of the dialogs: the window once it is shown, none before (the batch run's
     /// save dialog).
     HWND dialogOwner() const;

@@ -29,10 +29,16 @@ void MainWindow::showSelection(int index) {
 }
 
 void MainWindow::showEntryPanel(const EntryPanelState& state) {
-    setText(control(kWidthLbl), state.width);
-    setText(control(kHeightLbl), state.height);
-    setText(control(kColorLbl), state.colorBits);
-    setText(control(kMaskLbl), state.mask);
+    const std::pair<ControlId, const std::string&> values[] = {
+        {kWidthLbl, state.width},
+        {kHeightLbl, state.height},
+        {kColorLbl, state.colorBits},
+        {kMaskLbl, state.mask},
+    };
+    for (const auto& [label, text] : values) {
+        setText(control(label), text);
+        fitValueLabel(m_window, m_form.layout(), label);
+    }
     // The radio buttons and the corner list are the group's; a Win32 group box holds no
     // children, so the group's state reaches each of them here.
     EnableWindow(control(kGB03), state.groupEnabled);

@@ -7,7 +7,7 @@ constexpr wchar_t kClassName[] = L"KestrovaPreview";
 
 }  // namespace
 
-Preview::Preview(HWND parent, int id, const RECT& area) {
+Preview::Preview(HWND parent, int id) {
     static const ATOM windowClass = [] {
         WNDCLASSW description{};
         description.style = CS_HREDRAW | CS_VREDRAW;
@@ -18,10 +18,14 @@ Preview::Preview(HWND parent, int id, const RECT& area) {
         return RegisterClassW(&description);
     }();
     (void)windowClass;
-    m_window = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, area.left, area.top,
-                               area.right - area.left, area.bottom - area.top, parent,
+    m_window = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleW(nullptr), this);
+}
+
+void Preview::place(const RECT& area) {
+    SetWindowPos(m_window, nullptr, area.left, area.top, area.right - area.left,
+                 area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Preview::show(PreviewImage image) {

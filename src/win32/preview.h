@@ -13,12 +13,14 @@ namespace kestrova::win32 {
 
 class Preview {
   public:
-    /// Creates the picture as a child of `parent` at `area` (parent's client coordinates).
-    Preview(HWND parent, int id, const RECT& area);
+    /// Creates the picture as a child of `parent`, without a place until place() gives it one.
+    Preview(HWND parent, int id);
     Preview(const Preview&) = delete;
     Preview& operator=(const Preview&) = delete;
 
     HWND handle() const { return m_window; }
+    /// Moves the picture to `area` of its parent's client coordinates.
+    void place(const RECT& area);
 
     /// Shows `image`; an empty image: nothing.
     void show(PreviewImage image);

@@ -346,12 +346,14 @@ TEST_P(DragOverTest, EdgeZonesScroll) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, DragOverTest,
                          testing::Values(DragOverCase{"Above", -5, true, kScrollUp},
+                                         DragOverCase{"OnTheTopFrame", -2, true, kScrollUp},
                                          DragOverCase{"TopRow", 0, true, kScrollUp},
                                          DragOverCase{"FourthRow", 3, true, kScrollUp},
                                          DragOverCase{"FifthRow", 4, false, kScrollUp},
                                          DragOverCase{"Middle", 116, false, kScrollUp},
                                          DragOverCase{"AboveBottomZone", 228, false, kScrollUp},
                                          DragOverCase{"BottomZone", 229, true, kScrollDown},
+                                         DragOverCase{"OnTheBottomFrame", 234, true, kScrollDown},
                                          DragOverCase{"Below", 300, true, kScrollDown}),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -374,6 +376,39 @@ TEST(DragScrollTest, HeldDragKeepsItsPaceAndTurnsWithThePointer) {
     fixture.form.DataListEndDrag();
     EXPECT_FALSE(fixture.view.scrollTimer);
     EXPECT_FALSE(fixture.form.scrollTimerOn());
+}
+
+// Leaving the list reports the last place over it once more: a drag that leaves through an edge
+// zone, its frame included, keeps scrolling; one that leaves from the middle stops. The report is
+// repeated once, and not after the drag has ended.
+TEST(DragScrollTest, LeavingTheListRepeatsTheLastReportOnce) {
+    FormFixture fixture;
+    fixture.form.DataListDragLeave();  // no report yet: nothing
+    EXPECT_FALSE(fixture.view.scrollTimer);
+    fixture.form.DataListDragOver(-1, 233);
+    fixture.form.DataListDragLeave();
+    EXPECT_TRUE(fixture.view.scrollTimer);
+    EXPECT_EQ(fixture.form.ScrollDirection(), kScrollUp);
+    fixture.form.DataListDragOver(100, 233);
+    fixture.form.DataListDragLeave();
+    EXPECT_FALSE(fixture.view.scrollTimer);
+    fixture.form.DataListDragOver(233, 233);
+    fixture.form.DataListEndDrag();
+    fixture.form.DataListDragLeave();
+    EXPECT_FALSE(fixture.view.scrollTimer);
+    EXPECT_EQ(fixture.view.scrollTimerStarts, 2);
+}
+
+// On a display of another scale the edge zones are the layout's four rows scaled alike.
+TEST(DragScrollTest, EdgeZonesScaleWithTheDisplay) {
+    FormFixture fixture;
+    fixture.form.setDisplayDpi(192);
+    const int height = 466;
+    for (const auto& [y, scrolling] : {std::pair{-4, true}, std::pair{7, true}, std::pair{8, false},
+                                       std::pair{height - 9, false}, std::pair{height - 8, true}}) {
+        fixture.form.DataListDragOver(y, height);
+        EXPECT_EQ(fixture.view.scrollTimer, scrolling) << y;
+    }
 }
 
 TEST(SelectionTest, TheFormOwnsTheSelection) {

@@ -11,6 +11,7 @@
 #include "fake_view.h"
 #include "form/error_text.h"
 #include "icon/make_icon.h"
+#include "imaging/bmp_codec.h"
 #include "imaging/byte_reader.h"
 #include "os/file_io.h"
 
@@ -54,6 +55,38 @@ TEST(CreateTest, CancelledWritesNothing) {
               "Iconファイル(*.ico)|*.ico|すべてのファイル (*.*)|*.*");
     EXPECT_EQ(fixture.folder.entries(), std::vector<std::string>{"a.bmp"});
     EXPECT_TRUE(fixture.view.errors.empty());
+}
+
+// Every file dialog opens in the folder of the file last chosen in any of them, as Windows' own
+// dialogs do; the first opens where the system's dialog chooses, and a cancelled one changes
+// nothing.
+TEST(FileDialogTest, OpensInTheFolderOfTheFileLastChosen) {
+    FormFixture fixture;
+    TempFolder sources;
+    TempFolder icons;
+    const std::string source =
+        utf8FromPath(sources.write(pathFromUtf8("a.bmp"), serialiseBmp(patternBitmap(8, 8, 24))));
+    fixture.add({source});
+    ASSERT_EQ(fixture.view.openShown.size(), 1u);
+    EXPECT_EQ(fixture.view.openShown[0].folder, "");
+    fixture.form.Create_BtnClick();  // cancelled
+    fixture.view.saveAnswers.push_back(utf8FromPath(icons.path() / "out.ico"));
+    fixture.form.Create_BtnClick();
+    fixture.form.Save_Click(kSaveImageTag);  // cancelled
+    fixture.view.openAnswers.push_back(std::nullopt);
+    fixture.form.Add_BtnClick();
+    fixture.add({});  // confirmed with no file
+    const std::vector<std::string> folders{
+        utf8FromPath(sources.path()), utf8FromPath(sources.path()), utf8FromPath(icons.path())};
+    ASSERT_EQ(fixture.view.saveShown.size(), 3u);
+    for (size_t i = 0; i < folders.size(); ++i) {
+        EXPECT_EQ(fixture.view.saveShown[i].folder, folders[i]) << i;
+    }
+    ASSERT_EQ(fixture.view.openShown.size(), 3u);
+    EXPECT_EQ(fixture.view.openShown[1].folder, utf8FromPath(icons.path()));
+    EXPECT_EQ(fixture.view.openShown[2].folder, utf8FromPath(icons.path()));
+    // What a dialog is shown with names no folder of its own otherwise.
+    EXPECT_EQ(fixture.view.saveShown[2].fileName, "Bitmap_01.bmp");
 }
 
 TEST(CreateTest, WritesEntriesInListOrder) {

@@ -97,6 +97,23 @@ TEST(PreviewTest, PngHalfClearPixelsBlendWithThePanel) {
     }
 }
 
+// On a display of another scale the preview is made at the scaled size, pixel for pixel, also the
+// one already shown when the scale changes.
+TEST(PreviewTest, MadeAtTheDisplaysScale) {
+    FormFixture fixture;
+    fixture.add(fixture.writeLetterBmps(1));
+    ASSERT_EQ(fixture.view.preview.width, 128);
+    fixture.form.setDisplayDpi(144);
+    EXPECT_EQ(fixture.view.preview,
+              previewImage(fixture.selectedEntry(), FakeView::kPanelColour, 192));
+    fixture.form.Clear_BtnClick();
+    fixture.form.setDisplayDpi(120);
+    EXPECT_TRUE(fixture.view.preview.empty());
+    fixture.add({fixture.writePng("a.png", 8, 8)});
+    EXPECT_EQ(fixture.view.preview.width, 160);
+    EXPECT_EQ(fixture.view.preview.height, 160);
+}
+
 TEST(PreviewTest, EmptyWhenNoEntryIsSelected) {
     FormFixture fixture;
     fixture.add(fixture.writeLetterBmps(1));

@@ -15,6 +15,7 @@
 #include "qt/dialogs.h"
 #include "qt/filter_string.h"
 #include "qt/japanese_translation.h"
+#include "qt/main_window.h"
 
 using namespace kestrova;
 
@@ -77,6 +78,7 @@ class DialogsTest : public QObject {
     void openDialogTakesEveryTypedName();
     void openDialogKeepsTheChosenFilter();
     void colourDialog();
+    void windowsDialogsOpenInTheFolderOfTheFileLastChosen();
 };
 
 void DialogsTest::filterStrings_data() {
@@ -212,6 +214,35 @@ void DialogsTest::colourDialog() {
     QCOMPARE(dialogs.colour(0x123456, nullptr), std::optional(Colour{0x030201}));
     QCOMPARE(shown, QColor(0x56, 0x34, 0x12));
     QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(u'|')));
+}
+
+// The window's own dialogs, opened by its buttons: after a file chosen by its full path in one
+// folder, the next open and save dialogs open there.
+void DialogsTest::windowsDialogsOpenInTheFolderOfTheFileLastChosen() {
+    QTemporaryDir folder;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(folder.filePath("a.bmp"), "BMP"));
+    MainWindow window;
+    window.show();
+    answerDialog<QFileDialog>(
+        [&](QFileDialog& dialog) { typeAndAccept(dialog, folder.filePath("a.bmp")); });
+    QTest::mouseClick(window.Add_Btn(), Qt::LeftButton);
+    QCOMPARE(window.form().entries().count(), size_t{1});
+    QString opened;
+    answerDialog<QFileDialog>([&](QFileDialog& dialog) {
+        opened = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    QTest::mouseClick(window.Add_Btn(), Qt::LeftButton);
+    QCOMPARE(opened, QDir(folder.path()).absolutePath());
+    QString saved;
+    answerDialog<QFileDialog>([&](QFileDialog& dialog) {
+        saved = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    window.form().askIconName();
+    QCOMPARE(saved, QDir(folder.path()).absolutePath());
 }
 
 QTEST_MAIN(DialogsTest)

@@ -1,12 +1,13 @@
 // The transparency group and the colour box under the keyboard and the mouse: the group's
-// accelerator, Tab into the group, the corner choice's caption, and a real double click on the
-// colour box.
+// accelerator, Tab into the group, the corner choice's caption, a real double click on the
+// colour box, and the colour box's open list.
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -53,6 +54,7 @@ class TransparencyGroupTest : public QObject {
     void cornerCaptionShowsWhole();
     void doubleClickOnTheColourBox();
     void customColourEntry();
+    void colourListShowsFiveLinesAndScrolls();
 };
 
 void TransparencyGroupTest::acceleratorGoesToTheFirstEnabledControl_data() {
@@ -187,6 +189,27 @@ void TransparencyGroupTest::customColourEntry() {
     emit window->CCB1()->activated(ColourBox::kCustomIndex);
     QCOMPARE(window->colourShown.back(), Colour{0x010203});
     QCOMPARE(entry.TransColor, Colour{0x040506});
+}
+
+// A click opens the colour box's list as a list of five lines with a scroll bar, as on Windows,
+// not as a menu of all its colours.
+void TransparencyGroupTest::colourListShowsFiveLinesAndScrolls() {
+    const auto window = activeWindow();
+    SourceFiles files;
+    addFiles(*window, {files.writeBmp("a.bmp", patternBitmap(8, 8, 24))});
+    QTest::mouseClick(window->modeButton(tmColor), Qt::LeftButton, {},
+                      QPoint(6, window->modeButton(tmColor)->height() / 2));
+    ColourBox* box = window->CCB1();
+    QVERIFY(box->isEnabled());
+    QVERIFY(box->count() > 40);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    const int line = list->sizeHintForRow(0);
+    QCOMPARE(list->viewport()->height() / line, 5);
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    QVERIFY(list->window()->height() < 8 * line);
+    box->hidePopup();
 }
 
 QTEST_MAIN(TransparencyGroupTest)

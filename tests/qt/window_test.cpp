@@ -54,6 +54,8 @@ class WindowTest : public QObject {
     void createThroughTheButton();
     void frozenWhileTheIconIsWritten();
     void errorBoxLook();
+    void groupFramesRunAboveTheirControls();
+    void valueLabelsShowEveryDigit();
 };
 
 void WindowTest::windowFrame() {
@@ -236,6 +238,15 @@ void WindowTest::firstShow() {
     QCOMPARE(window->CCB1()->selectedColour(), kTeal);
     QCOMPARE(window->CCB1()->currentText(), QStringLiteral("Teal"));
     QVERIFY(!window->CCB1()->isEnabled());
+    // The disabled box draws its teal swatch, not a greyed one.
+    const QImage box = window->CCB1()->grab().toImage();
+    int teal = 0;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            teal += box.pixelColor(x, y) == QColor(0, 128, 128) ? 1 : 0;
+        }
+    }
+    QVERIFY2(teal >= 14 * 10, qPrintable(QString::number(teal)));
     for (QPushButton* button : {window->Create_Btn(), window->Clear_Btn(), window->Del_Btn()}) {
         QVERIFY(!button->isEnabled());
     }
@@ -390,6 +401,49 @@ void WindowTest::errorBoxLook() {
     QCOMPARE(box->windowTitle(), QStringLiteral("Kestrova"));
     QCOMPARE(box->text(), QStringLiteral("問題."));
     QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// Each group's frame line runs through its caption's middle, above every control the layout
+// places in the group, as on Windows: drawn, in the pixels of the box.
+void WindowTest::groupFramesRunAboveTheirControls() {
+    const auto window = makeShownWindow();
+    for (const char* name : {"GB01", "GB02", "GB03"}) {
+        auto* group = window->findChild<QGroupBox*>(QString::fromLatin1(name));
+        QVERIFY(group != nullptr);
+        const QImage pixels = group->grab().toImage();
+        // The frame's top line in a column right of the caption and left of every control: the
+        // first row from the top that differs from the box's background there.
+        const int column = group->width() - 3;
+        const QColor background = pixels.pixelColor(column, 1);
+        int line = 0;
+        while (line < pixels.height() && pixels.pixelColor(column, line) == background) {
+            ++line;
+        }
+        const QFontMetrics metrics(group->font());
+        QVERIFY2(line > 0 && line < metrics.height(),
+                 qPrintable(QStringLiteral("%1: line at %2").arg(name).arg(line)));
+        for (const QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(child->y() > line + 1, qPrintable(child->objectName()));
+        }
+    }
+}
+
+// A number too wide for its label's 30 pixels grows the label to the left, its right edge kept;
+// the largest side, 65535, is shown whole.
+void WindowTest::valueLabelsShowEveryDigit() {
+    const auto window = makeShownWindow();
+    SourceFiles files;
+    addFiles(*window, {files.writeBmp("tall.bmp", patternBitmap(1, 65535, 1)),
+                       files.writeBmp("small.bmp", patternBitmap(8, 8, 1))});
+    clickLine(*window, 0);
+    QLabel* height = window->Height_lbl();
+    QCOMPARE(height->text(), QStringLiteral("65535"));
+    const description::Control& row = description::control("Height_lbl");
+    QVERIFY(height->width() >= height->fontMetrics().horizontalAdvance(height->text()));
+    QCOMPARE(height->geometry().right(), row.left + row.width - 1);
+    QCOMPARE(height->y(), row.top);
+    clickLine(*window, 1);
+    QCOMPARE(height->geometry(), QRect(row.left, row.top, row.width, row.height));
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,5 +1,7 @@
 // The Win32 window's layout against the form description: every control's rectangle and caption,
-// the client area and frame, the font, and the tab order.
+// the client area and frame, the font, and the tab order; at the system's display scale and at
+// every scale of a monitor the window is moved to, where each is the description multiplied by the
+// scale as Windows scales (MulDiv).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "os/file_io.h"
 #include "test_window.h"
 #include "win32/popup_menu.h"
+#include "win32/preview.h"
 #include "win32/wide_text.h"
 
 namespace kestrova::test {
@@ -47,31 +50,70 @@ std::string shownText(HWND control) {
     return win32::utf8(text.c_str());
 }
 
-class Win32LayoutTest : public testing::Test {
-  protected:
-    TestWindow m_window;
-};
+// The dots per inch of the system's display scale, which the window takes when it starts: the
+// user's LogPixels, 96 where it is not set.
+int systemScaleFromRegistry() {
+    DWORD dpi = 0;
+    DWORD size = sizeof dpi;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD,
+                     nullptr, &dpi, &size) != ERROR_SUCCESS) {
+        return 96;
+    }
+    return static_cast<int>(dpi);
+}
 
-TEST_F(Win32LayoutTest, EveryControlStandsWhereTheFormDescriptionPutsIt) {
+// A length of the description on a display of `dpi` dots per inch, rounded as Windows rounds.
+int scaledLength(int length, int dpi) {
+    return MulDiv(length, dpi, 96);
+}
+
+// The control's left and top in the window's client area at `dpi`: each place scaled on its own,
+// then added to its parents'.
+std::pair<int, int> scaledWindowPosition(const description::Control& row, int dpi) {
+    const int left = scaledLength(row.left, dpi);
+    const int top = scaledLength(row.top, dpi);
+    if (row.parent == nullptr) {
+        return {left, top};
+    }
+    const auto [parentLeft, parentTop] =
+        scaledWindowPosition(description::control(row.parent), dpi);
+    return {parentLeft + left, parentTop + top};
+}
+
+// The window shows the description at `dpi`: its client area, every control's rectangle, caption
+// and font, and the list's line height.
+void expectLayoutAt(const TestWindow& window, int dpi) {
+    SCOPED_TRACE(testing::Message() << dpi << " dots per inch");
+    RECT client;
+    GetClientRect(window.handle(), &client);
+    EXPECT_EQ(client.right, scaledLength(description::kClientWidth, dpi));
+    EXPECT_EQ(client.bottom, scaledLength(description::kClientHeight, dpi));
     for (const description::Control& row : description::kControls) {
         const char* name = row.name;
         const ControlId id = idOf(name);
-        HWND control = m_window.control(id);
+        HWND control = window.control(id);
         ASSERT_NE(control, nullptr) << name;
         RECT rect;
         GetWindowRect(control, &rect);
-        MapWindowPoints(HWND_DESKTOP, m_window.handle(), reinterpret_cast<POINT*>(&rect), 2);
-        const auto [left, top] = description::windowPosition(row);
+        MapWindowPoints(HWND_DESKTOP, window.handle(), reinterpret_cast<POINT*>(&rect), 2);
+        const auto [left, top] = scaledWindowPosition(row, dpi);
         EXPECT_EQ(rect.left, left) << name;
         EXPECT_EQ(rect.top, top) << name;
         if (row.width != 0) {
-            // A label may grow to the right where the substitute font draws its caption wider.
+            const int width = scaledLength(row.width, dpi);
+            const int height = scaledLength(row.height, dpi);
+            // A label may grow to the right and down where the substitute font draws its caption
+            // larger, its accelerator's underline included.
             if (id == kLabel5) {
-                EXPECT_GE(rect.right - rect.left, row.width) << name;
+                EXPECT_GE(rect.right - rect.left, width) << name;
+                EXPECT_GE(rect.bottom - rect.top, height) << name;
+                EXPECT_LT(rect.bottom,
+                          scaledWindowPosition(description::control("DataList"), dpi).second)
+                    << name;
             } else {
-                EXPECT_EQ(rect.right - rect.left, row.width) << name;
+                EXPECT_EQ(rect.right - rect.left, width) << name;
+                EXPECT_EQ(rect.bottom - rect.top, height) << name;
             }
-            EXPECT_EQ(rect.bottom - rect.top, row.height) << name;
         }
         std::string caption = shownText(control);
         std::string expected = row.caption;
@@ -85,8 +127,73 @@ TEST_F(Win32LayoutTest, EveryControlStandsWhereTheFormDescriptionPutsIt) {
             expected = description::kColourBoxFirstItem;
         }
         EXPECT_EQ(caption, expected) << name;
+
+        if (id != kImage1) {  // a picture shows no text
+            auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+            LOGFONTW face{};
+            ASSERT_NE(GetObjectW(font, sizeof(face), &face), 0) << name;
+            EXPECT_EQ(win32::utf8(face.lfFaceName), description::kFontName) << name;
+            EXPECT_EQ(face.lfHeight, -scaledLength(description::kFontPixelHeight, dpi)) << name;
+            EXPECT_EQ(face.lfCharSet, SHIFTJIS_CHARSET) << name;
+            const bool arrow = id == kUpBtn || id == kDownBtn;
+            EXPECT_EQ(face.lfWeight, arrow ? FW_BOLD : FW_NORMAL) << name;
+        }
     }
+    EXPECT_EQ(SendMessageW(window.control(kDataList), LB_GETITEMHEIGHT, 0, 0),
+              scaledLength(description::kListItemHeight, dpi));
 }
+
+class Win32LayoutTest : public testing::Test {
+  protected:
+    TestWindow m_window;
+};
+
+TEST_F(Win32LayoutTest, EveryControlStandsWhereTheFormDescriptionPutsItAtTheSystemsScale) {
+    expectLayoutAt(m_window, systemScaleFromRegistry());
+}
+
+// What Windows sends a window aware of each monitor's scale when it is moved to a monitor of
+// another scale: the new dots per inch and the rectangle it proposes, the old one scaled. The
+// rectangle proposed.
+RECT moveToMonitorOfScale(TestWindow& window, int dpi) {
+    RECT proposed;
+    GetWindowRect(window.handle(), &proposed);
+    const int oldDpi = static_cast<int>(GetDpiForWindow(window.handle()));
+    proposed.right = proposed.left + MulDiv(proposed.right - proposed.left, dpi, oldDpi);
+    proposed.bottom = proposed.top + MulDiv(proposed.bottom - proposed.top, dpi, oldDpi);
+    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&proposed));
+    window.pump();
+    return proposed;
+}
+
+class Win32ScaledLayoutTest : public testing::TestWithParam<int> {
+  protected:
+    TestWindow m_window;
+};
+
+// 100 %, 125 %, 150 % and 200 %: client areas of 523 x 321, 654 x 401, 785 x 482 and 1046 x 642.
+TEST_P(Win32ScaledLayoutTest, AMoveToAMonitorOfThisScaleMultipliesTheLayout) {
+    const RECT proposed = moveToMonitorOfScale(m_window, GetParam());
+    expectLayoutAt(m_window, GetParam());
+    RECT frame;
+    GetWindowRect(m_window.handle(), &frame);
+    EXPECT_EQ(frame.left, proposed.left);
+    EXPECT_EQ(frame.top, proposed.top);
+    // The preview is made at its new size, its pixels one for one.
+    EXPECT_TRUE(m_window.preview().pixels().empty());
+    TempFolder folder;
+    m_window.add({utf8FromPath(
+        folder.write(pathFromUtf8("a.bmp"), serialiseBmp(patternBitmap(16, 16, 24))))});
+    EXPECT_EQ(m_window.preview().pixels().size(),
+              static_cast<size_t>(scaledLength(description::kPreviewSize, GetParam()) *
+                                  scaledLength(description::kPreviewSize, GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Win32ScaledLayoutTest, testing::Values(96, 120, 144, 192),
+                         [](const testing::TestParamInfo<int>& scale) {
+                             return std::to_string(scale.param * 100 / 96) + "Percent";
+                         });
 
 TEST_F(Win32LayoutTest, CornerListAndPopupMenuHoldTheDescribedItems) {
     HWND corners = m_window.control(kCB1);
@@ -122,8 +229,8 @@ TEST_F(Win32LayoutTest, CornerListAndPopupMenuHoldTheDescribedItems) {
 TEST_F(Win32LayoutTest, FixedFrameWithTheClientAreaCentred) {
     RECT client;
     GetClientRect(m_window.handle(), &client);
-    EXPECT_EQ(client.right, description::kClientWidth);
-    EXPECT_EQ(client.bottom, description::kClientHeight);
+    EXPECT_EQ(client.right, scaledLength(description::kClientWidth, systemScaleFromRegistry()));
+    EXPECT_EQ(client.bottom, scaledLength(description::kClientHeight, systemScaleFromRegistry()));
     const auto style = GetWindowLongPtrW(m_window.handle(), GWL_STYLE);
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
     EXPECT_NE(style & WS_MINIMIZEBOX, 0);
@@ -136,24 +243,6 @@ TEST_F(Win32LayoutTest, FixedFrameWithTheClientAreaCentred) {
     GetWindowRect(m_window.handle(), &frame);
     EXPECT_LE(std::abs((frame.left - work.left) - (work.right - frame.right)), 1);
     EXPECT_LE(std::abs((frame.top - work.top) - (work.bottom - frame.bottom)), 1);
-}
-
-TEST_F(Win32LayoutTest, ControlsUseTheShiftJisFontAndTheArrowsItsBoldFace) {
-    for (const description::Control& row : description::kControls) {
-        const ControlId id = idOf(row.name);
-        if (id == kImage1) {
-            continue;  // a picture shows no text
-        }
-        const char* name = row.name;
-        auto font = reinterpret_cast<HFONT>(SendMessageW(m_window.control(id), WM_GETFONT, 0, 0));
-        LOGFONTW face{};
-        ASSERT_NE(GetObjectW(font, sizeof(face), &face), 0) << name;
-        EXPECT_EQ(win32::utf8(face.lfFaceName), description::kFontName) << name;
-        EXPECT_EQ(face.lfHeight, -description::kFontPixelHeight) << name;
-        EXPECT_EQ(face.lfCharSet, SHIFTJIS_CHARSET) << name;
-        const bool arrow = id == kUpBtn || id == kDownBtn;
-        EXPECT_EQ(face.lfWeight, arrow ? FW_BOLD : FW_NORMAL) << name;
-    }
 }
 
 // A character as `font` draws it, black on white, in a cell larger than any glyph of the font.

@@ -74,8 +74,8 @@ void TestWindow::dropFiles(const std::vector<std::string>& paths) {
     std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(),
                 names.size() * sizeof(wchar_t));
     GlobalUnlock(drop);
-    // The list releases the handle (DragFinish).
-    SendMessageW(control(kDataList), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    // Through the queue, as the shell's drop arrives; the list releases the handle (DragFinish).
+    PostMessageW(control(kDataList), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     pump();
 }
 

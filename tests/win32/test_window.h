@@ -33,7 +33,8 @@ class TestWindow : public AnsweredDialogs<win32::MainWindow> {
     void choose(ControlId list, int index);
     /// Sends a menu command of the popup menu.
     void menuCommand(UINT command);
-    /// Drops `paths` from the shell onto the list: a real HDROP in WM_DROPFILES.
+    /// Drops `paths` from the shell onto the list: a real HDROP in WM_DROPFILES, through the
+    /// message queue.
     void dropFiles(const std::vector<std::string>& paths);
     /// Lets the messages waiting in the queue run.
     void pump();

@@ -1,6 +1,7 @@
 // The Win32 window driven through its controls as a user drives it: button clicks, list
-// selections, a drop from the shell, the popup menu's commands and the colour box, with the
-// dialogs answered through the view's own dialog calls.
+// selections, drags and a drop from the shell, the keyboard, the popup menu's commands and the
+// colour box, with the dialogs answered through the view's own dialog calls; and the system's
+// file dialogs opened where the form asks.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include "os/file_io.h"
 #include "test_window.h"
 #include "win32/colour_combo.h"
+#include "win32/dialogs.h"
 #include "win32/popup_menu.h"
 #include "win32/preview.h"
+#include "win32/wide_text.h"
 
 namespace kestrova::test {
 namespace {
@@ -198,6 +201,62 @@ TEST_F(Win32WindowTest, DraggingALineMovesItAndASlipBelowTheThresholdSelectsNoth
     EXPECT_FALSE(m_window.form().scrollTimerOn());
 }
 
+// The list's frame belongs to the list while a line is dragged: held on the frame's top or bottom
+// rows the drag scrolls, and released there it drops the line on no line, at the end.
+TEST_F(Win32WindowTest, TheListsFrameIsPartOfTheListWhileALineIsDragged) {
+    std::vector<std::string> paths;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}) {
+        paths.push_back(writeBmp(name, patternBitmap(8, 8, 24)));
+    }
+    m_window.add(paths);
+    HWND list = m_window.control(kDataList);
+    RECT frame;  // the list's window in its client coordinates: its frame around the client area
+    GetWindowRect(list, &frame);
+    MapWindowPoints(HWND_DESKTOP, list, reinterpret_cast<POINT*>(&frame), 2);
+    ASSERT_LT(frame.top, 0);
+    const auto mouse = [&](UINT message, int y) {
+        SendMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                     MAKELPARAM(20, static_cast<WORD>(static_cast<short>(y))));
+    };
+    mouse(WM_LBUTTONDOWN, 6);
+    mouse(WM_MOUSEMOVE, 2 * 12 + 6);
+    ASSERT_FALSE(m_window.form().scrollTimerOn());
+
+    mouse(WM_MOUSEMOVE, frame.top);  // the frame's outermost row
+    EXPECT_TRUE(m_window.form().scrollTimerOn());
+    EXPECT_EQ(m_window.form().ScrollDirection(), kScrollUp);
+    mouse(WM_MOUSEMOVE, frame.top - 3);  // left through the edge: it keeps scrolling
+    EXPECT_TRUE(m_window.form().scrollTimerOn());
+    mouse(WM_MOUSEMOVE, 2 * 12 + 6);
+    EXPECT_FALSE(m_window.form().scrollTimerOn());
+    mouse(WM_MOUSEMOVE, frame.bottom - 1);
+    EXPECT_TRUE(m_window.form().scrollTimerOn());
+    EXPECT_EQ(m_window.form().ScrollDirection(), kScrollDown);
+
+    mouse(WM_LBUTTONUP, frame.bottom - 1);
+    EXPECT_EQ(m_window.listLines(),
+              (std::vector<std::string>{"b.bmp", "c.bmp", "d.bmp", "e.bmp", "a.bmp"}));
+    EXPECT_EQ(m_window.listSelection(), 4);
+    EXPECT_FALSE(m_window.form().scrollTimerOn());
+}
+
+// One drop of many files arrives once: each file is one entry, and the first is selected, as on
+// an empty list.
+TEST_F(Win32WindowTest, ADropOfThreeHundredFilesArrivesOnce) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i) {
+        paths.push_back(writeBmp("f" + std::to_string(1000 + i) + ".bmp", patternBitmap(8, 8, 4)));
+    }
+    m_window.dropFiles(paths);
+    const std::vector<std::string> lines = m_window.listLines();
+    ASSERT_EQ(lines.size(), 300u);
+    EXPECT_EQ(lines.front(), "f1000.bmp");
+    EXPECT_EQ(lines.back(), "f1299.bmp");
+    EXPECT_EQ(m_window.form().entries().count(), 300u);
+    EXPECT_EQ(m_window.listSelection(), 0);
+    EXPECT_TRUE(m_window.errors.empty());
+}
+
 TEST_F(Win32WindowTest, FilesDroppedFromTheShellAreAddedInDropOrder) {
     m_window.add({writeBmp("first.bmp", patternBitmap(8, 8, 4))});
     m_window.dropFiles({writeBmp("dropped 1.bmp", patternBitmap(9, 9, 8)), path("missing.bmp"),
@@ -346,6 +405,199 @@ TEST_F(Win32WindowTest, ExitHidesTheWindowAndAltTFocusesTheGroup) {
     EXPECT_EQ(GetFocus(), m_window.control(kRB1));
     m_window.click(kExitBtn);
     EXPECT_FALSE(IsWindowVisible(m_window.handle()));
+}
+
+// The width of `text` as `control` draws it in its font.
+int textWidth(HWND control, const std::string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const std::wstring wideText = wide(text);
+    RECT area{};
+    DrawTextW(dc, wideText.c_str(), -1, &area, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return area.right;
+}
+
+// The pixels of `control` on the screen that differ from its background (its top left corner's).
+int inkedPixels(HWND control) {
+    UpdateWindow(control);
+    RECT client;
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    const COLORREF background = GetPixel(dc, 0, 0);
+    int inked = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            inked += GetPixel(dc, x, y) != background ? 1 : 0;
+        }
+    }
+    ReleaseDC(control, dc);
+    return inked;
+}
+
+// The pixels that `text` inks in `control`'s font, drawn whole on a bitmap of its own.
+int inkedPixels(HWND control, const std::string& text) {
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 40;
+    HDC screen = GetDC(control);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ReleaseDC(control, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT area{0, 0, kWidth, kHeight};
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 128));
+    SetBkMode(dc, TRANSPARENT);
+    const std::wstring wideText = wide(text);
+    DrawTextW(dc, wideText.c_str(), -1, &area, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
+    int inked = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            inked += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+        }
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return inked;
+}
+
+RECT placeInWindow(const TestWindow& window, ControlId id) {
+    RECT rect;
+    GetWindowRect(window.control(id), &rect);
+    MapWindowPoints(HWND_DESKTOP, window.handle(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// A value label too narrow for its number in the font at hand grows to the left, its right edge
+// kept, so that no digit is cut, on the screen too; one that fits keeps its place.
+TEST_F(Win32WindowTest, ValueLabelsShowEveryDigitOfLargeSizes) {
+    const RECT designed = placeInWindow(m_window, kWidthLbl);
+    m_window.add({writeBmp("wide.bmp", patternBitmap(8192, 2, 1)),
+                  writeBmp("tall.bmp", patternBitmap(1, 65535, 1)),
+                  writeBmp("small.bmp", patternBitmap(8, 8, 1))});
+    m_window.selectLine(1);
+    EXPECT_EQ(m_window.text(kWidthLbl), "1");
+    EXPECT_EQ(m_window.text(kHeightLbl), "65535");
+    m_window.selectLine(0);
+    ASSERT_EQ(m_window.text(kWidthLbl), "8192");
+    for (const auto& [label, text] : {std::pair{kWidthLbl, "8192"}, std::pair{kHeightLbl, "2"}}) {
+        const RECT place = placeInWindow(m_window, label);
+        EXPECT_GE(place.right - place.left, textWidth(m_window.control(label), text))
+            << layoutOf(label).name;
+        EXPECT_EQ(place.right, designed.right) << layoutOf(label).name;
+        EXPECT_EQ(inkedPixels(m_window.control(label)), inkedPixels(m_window.control(label), text))
+            << layoutOf(label).name;
+    }
+    m_window.selectLine(1);
+    const RECT tall = placeInWindow(m_window, kHeightLbl);
+    EXPECT_GE(tall.right - tall.left, textWidth(m_window.control(kHeightLbl), "65535"));
+    EXPECT_EQ(tall.right, designed.right);
+    EXPECT_EQ(inkedPixels(m_window.control(kHeightLbl)),
+              inkedPixels(m_window.control(kHeightLbl), "65535"));
+    m_window.selectLine(2);
+    const RECT small = placeInWindow(m_window, kHeightLbl);
+    EXPECT_EQ(small.left, designed.left);
+    EXPECT_EQ(small.right, designed.right);
+}
+
+// Alt+L, the accelerator of the list's label 画像リスト(&L), moves the focus to the list, whose
+// arrow keys then move the selection; the label is high enough to show the letter's underline.
+TEST_F(Win32WindowTest, AltLMovesTheFocusToTheListAndTheLabelShowsItsUnderline) {
+    m_window.add(
+        {writeBmp("a.bmp", patternBitmap(8, 8, 24)), writeBmp("b.bmp", patternBitmap(9, 9, 24))});
+    SetFocus(m_window.control(kAddBtn));
+    const auto key = [&](UINT message, WPARAM code, LPARAM flags) {
+        MSG input{};
+        input.hwnd = GetFocus();
+        input.message = message;
+        input.wParam = code;
+        input.lParam = flags;
+        if (!m_window.preTranslate(input)) {
+            TranslateMessage(&input);
+            DispatchMessageW(&input);
+        }
+        m_window.pump();
+    };
+    constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    key(WM_SYSCHAR, L'l', kAltDown);
+    EXPECT_EQ(GetFocus(), m_window.control(kDataList));
+    key(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(m_window.listSelection(), 1);
+    EXPECT_EQ(m_window.form().selected(), 1);
+
+    // The underline: a row below the text's baseline inked across the letter L.
+    HWND label = m_window.control(kLabel5);
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(label, &client);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    const int letterLeft = textWidth(label, "画像リスト(");
+    const int letterRight = textWidth(label, "画像リスト(L");
+    const COLORREF face = GetPixel(dc, client.right - 1, 0);
+    int underlined = 0;
+    for (int y = metrics.tmAscent; y < client.bottom; ++y) {
+        int inked = 0;
+        for (int x = letterLeft; x < letterRight; ++x) {
+            inked += GetPixel(dc, x, y) != face ? 1 : 0;
+        }
+        underlined = std::max(underlined, inked);
+    }
+    ReleaseDC(label, dc);
+    EXPECT_GE(underlined, letterRight - letterLeft - 1);
+}
+
+// The system's file dialogs open in the folder the form asks for: the folder of the file last
+// chosen.
+TEST(Win32FileDialogTest, OpenAndSaveDialogsOpenInTheFolderAskedFor) {
+    TempFolder folder;
+    static std::wstring shown;
+    const auto cancelOnceShown = [] {
+        shown.clear();
+        SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND dialog = nullptr;
+            EnumThreadWindows(
+                GetCurrentThreadId(),
+                [](HWND window, LPARAM found) -> BOOL {
+                    wchar_t className[16] = {};
+                    GetClassNameW(window, className, 16);
+                    if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+                        *reinterpret_cast<HWND*>(found) = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&dialog));
+            if (dialog == nullptr) {
+                return;  // not shown yet
+            }
+            KillTimer(nullptr, id);
+            wchar_t path[MAX_PATH] = {};
+            SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
+            shown = path;
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    };
+    OpenRequest open = sourceOpenRequest();
+    open.folder = utf8FromPath(folder.path());
+    cancelOnceShown();
+    EXPECT_FALSE(win32::openFilesDialog(nullptr, open));
+    EXPECT_EQ(win32::utf8(shown), utf8FromPath(folder.path()));
+
+    SaveRequest save = iconSaveRequest();
+    save.folder = utf8FromPath(folder.path());
+    cancelOnceShown();
+    EXPECT_FALSE(win32::saveFileDialog(nullptr, save));
+    EXPECT_EQ(win32::utf8(shown), utf8FromPath(folder.path()));
 }
 
 }  // namespace
