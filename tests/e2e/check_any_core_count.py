@@ -19,8 +19,8 @@ from pathlib import Path
 
 def load_make_sets(path):
     loader = importlib.machinery.SourceFileLoader("make_sets", str(path))
-    spec = importlib.util.spec_from_loader("make_sets", loader)
-    module = importlib.util.module_from_spec(spec)
+    module_description = importlib.util.spec_from_loader("make_sets", loader)
+    module = importlib.util.module_from_spec(module_description)
     loader.exec_module(module)
     return module
 
