@@ -12,24 +12,12 @@
 #include "icon/make_icon.h"
 #include "icon/size_plan.h"
 #include "imaging/resample.h"
+#include "os/file_sink.h"
 #include "os/ordered_jobs.h"
 #include "os/usable_cores.h"
 
 namespace kestrova {
 namespace {
-
-// Gathers the bytes of a PNG entry whose file was left where it was checked.
-class ByteCollector : public FileSink {
-  public:
-    void write(std::span<const uint8_t> bytes) override {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-    }
-    void finish() override {}
-    std::vector<uint8_t> take() { return std::move(m_bytes); }
-
-  private:
-    std::vector<uint8_t> m_bytes;
-};
 
 ListedImage listedImage(const TDataStruct& entry) {
     if (entry.DataType == kPngEntry) {
@@ -53,7 +41,7 @@ RgbaImage shownImage(const TDataStruct& entry) {
         if (entry.PngData.file() == nullptr) {
             return PngImage::decodeRgba(entry.PngData.span());
         }
-        ByteCollector bytes;
+        MemorySink bytes;
         writeSharedBytes(bytes, entry.PngData);
         return PngImage::decodeRgba(bytes.take());
     }

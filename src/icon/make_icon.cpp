@@ -11,6 +11,7 @@
 #include "icon/compose.h"
 #include "imaging/byte_reader.h"
 #include "os/file_io.h"
+#include "os/file_sink.h"
 
 namespace kestrova {
 
@@ -158,19 +159,6 @@ void writeIcon(EntryList& list, FileSink& sink, const ProgressCallback& progress
     }
     sink.write(pending);
 }
-
-// Gathers what is written in memory.
-class MemorySink : public FileSink {
-  public:
-    void write(std::span<const uint8_t> bytes) override {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-    }
-    void finish() override {}
-    std::vector<uint8_t> take() { return std::move(m_bytes); }
-
-  private:
-    std::vector<uint8_t> m_bytes;
-};
 
 }  // namespace
 

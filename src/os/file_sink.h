@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace kestrova {
 
@@ -21,6 +23,19 @@ class FileSink {
     virtual bool passWrittenAhead(uint64_t /*count*/, uint32_t /*checksum*/) { return false; }
     /// Closes the file, or throws std::system_error.
     virtual void finish() = 0;
+};
+
+/// A sink that gathers what is written in memory.
+class MemorySink : public FileSink {
+  public:
+    void write(std::span<const uint8_t> bytes) override {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    }
+    void finish() override {}
+    std::vector<uint8_t> take() { return std::move(m_bytes); }
+
+  private:
+    std::vector<uint8_t> m_bytes;
 };
 
 /// Receives the sink of the temporary file and returns the sink to write through.
